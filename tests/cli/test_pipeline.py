@@ -1,0 +1,185 @@
+"""One pipeline start through `installer-cli.exe pipeline`: uninstall, download, install, and
+the records written, with the fake package served by the download service and run for real."""
+import configparser
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import cli_harness
+from cli_harness import CliDir, FakeProgram, Scenario, parse_events, winpath
+
+sys.path.insert(0, os.path.join(cli_harness.ROOT, 'tools'))
+from download_service import DownloadService  # noqa: E402
+
+FAKE = None
+
+
+def read_ini(path):
+    parser = configparser.ConfigParser(strict=False, interpolation=None)
+    parser.optionxform = str
+    with open(path, 'rb') as f:
+        data = f.read()
+    text = data.decode('utf-16') if data[:2] in (b'\xff\xfe', b'\xfe\xff') else data.decode('latin-1')
+    parser.read_string(text)
+    return parser
+
+
+class PipelineTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.service = DownloadService().start()
+        with open(FAKE, 'rb') as f:
+            cls.package = f.read()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.service.stop()
+
+    def setUp(self):
+        self.cli = CliDir()
+        self.work = tempfile.mkdtemp(prefix='pipe-')
+        self.scenarios = os.path.join(self.work, 'scenarios')
+        os.makedirs(self.scenarios)
+        os.environ['FAKE_SCENARIO_DIR'] = winpath(self.scenarios)
+        self.folder = os.path.join(self.work, 'Tallowmere 测试')
+        self.service.reset_stats()
+        cli_harness.wine('reg', 'delete', 'HKCU\\Software\\RavellSoft\\quillmoss', '/f')
+
+    def tearDown(self):
+        self.cli.close()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def scenario(self, name, scenario):
+        with open(os.path.join(self.scenarios, name + '.scenario'), 'w') as f:
+            f.write(self.fill(scenario))
+
+    def fill(self, scenario):
+        # {dir} in 'out' lines stands for the install folder (written as UTF-8 hex)
+        lines = []
+        for line in scenario.lines:
+            if line.startswith('out '):
+                data = bytes.fromhex(line[4:]).decode('utf-8').replace('{dir}', winpath(self.folder))
+                line = 'out ' + data.encode('utf-8').hex()
+            lines.append(line)
+        return '\n'.join(lines) + '\n'
+
+    def serve(self, file_id, **options):
+        self.service.add(file_id, name=file_id + '.exe', data=self.package, **options)
+        return self.service.url(file_id)
+
+    def pipeline(self, url, *options):
+        code, out, err = self.cli.run('pipeline', '--url', url, '--folder', winpath(self.folder),
+                                      *options)
+        return code, parse_events(out)
+
+    def records(self):
+        return dict(self.cli.fields('records'))
+
+    def test_fresh_install_writes_records(self):
+        self.scenario('__Package_quillmoss.exe', Scenario().out('Encode=UTF8\r\n').sleep(100)
+                      .copyself('{instdir}\\quillmoss.exe').copyself('{instdir}\\uninst.ep')
+                      .out('InstPath={dir}\r\nExePath={dir}\\quillmoss.exe\r\n'
+                           'UninstEp={dir}\\uninst.ep\r\nState=Success\r\n'))
+        code, events = self.pipeline(self.serve('fresh'))
+        self.assertEqual(code, 0, events)
+        codes = [e[0] for e in events if e[0] != 1002]
+        self.assertEqual(codes, [1001, 1003, 2001, 2002, 3000, 3001, 3003, 2003])
+        self.assertFalse(os.path.exists(os.path.join(self.folder, '__Package_quillmoss.exe')))
+        self.assertTrue(os.path.isfile(os.path.join(self.folder, 'quillmoss.exe')))
+        rec = self.records()
+        self.assertEqual(rec['InstallPath'], winpath(self.folder))
+        self.assertEqual(rec['UnInstallEp'], winpath(self.folder) + '\\uninst.ep')
+        self.assertEqual(rec['DefaultInstallDir'], winpath(self.folder))
+        ini = read_ini(os.path.join(self.folder, 'set.ini'))
+        self.assertEqual(ini['Install']['APPStore'], 'installer-cli.exe')
+        self.assertEqual(ini['Install']['AppName'], 'quillmoss')
+        self.assertRegex(ini['Install']['DeviceID'], '^[0-9A-F]{12}[0-9a-f]{4}[0-9A-F]{16}$')
+        self.assertTrue(ini['Install']['RVSensorsAnalyticsIni'].endswith(
+            '\\RavellData\\quillmoss\\RVSensorsAnalytics.ini'))
+
+    def test_no_uninstaller_file_means_no_uninstall_record(self):
+        self.scenario('__Package_quillmoss.exe', Scenario().out('State=Success\r\n'))
+        code, events = self.pipeline(self.serve('nouninst'))
+        self.assertEqual(code, 0, events)
+        rec = self.records()
+        self.assertEqual((rec['InstallPath'], rec['UnInstallEp']), (winpath(self.folder), ''))
+
+    def test_upgrade_runs_old_uninstaller_first(self):
+        old = FakeProgram(FAKE, os.path.join(self.work, 'old'), 'uninst.ep')
+        self.scenario('quillmoss_un_asa.exe', Scenario().out('Progress=0.5\r\nState=Success\r\n'))
+        self.scenario('__Package_quillmoss.exe', Scenario().out('State=Success\r\n'))
+        code, events = self.pipeline(self.serve('upgrade'), '--old-uninstaller', old.win)
+        self.assertEqual(code, 0, events)
+        codes = [e[0] for e in events if e[0] != 1002]
+        self.assertEqual(codes, [5002, 5002, 5003, 1001, 1003, 2001, 2002, 2003])
+
+    def test_uninstall_failure_stops_the_chain(self):
+        old = FakeProgram(FAKE, os.path.join(self.work, 'old'), 'uninst.ep')
+        self.scenario('quillmoss_un_asa.exe', Scenario().out('State=Fail\r\n'))
+        code, events = self.pipeline(self.serve('unfail'), '--old-uninstaller', old.win)
+        self.assertEqual(code, 1)
+        self.assertEqual(events[-1], (5005, '0', '安装包卸载失败'))
+        self.assertEqual(self.service.gets('unfail.exe'), [])
+
+    def test_override_false_in_previous_folder_skips_uninstall(self):
+        os.makedirs(self.folder)
+        FakeProgram(FAKE, self.folder, 'uninst.ep')
+        with open(os.path.join(self.folder, 'set.ini'), 'w') as f:
+            f.write('[Uninstall]\r\nIsOverride=false\r\n')
+        cli_harness.wine('reg', 'add', 'HKCU\\Software\\RavellSoft\\quillmoss', '/v', 'InstallPath',
+                         '/d', winpath(self.folder), '/f')
+        self.scenario('quillmoss_un_asa.exe', Scenario().out('State=Fail\r\n'))
+        self.scenario('__Package_quillmoss.exe', Scenario().out('State=Success\r\n'))
+        code, events = self.pipeline(self.serve('override'), '--old-uninstaller',
+                                     winpath(os.path.join(self.folder, 'uninst.ep')))
+        self.assertEqual(code, 0, events)
+        self.assertNotIn(5002, [e[0] for e in events])
+
+    def test_failures_delete_the_package(self):
+        self.scenario('__Package_quillmoss.exe', Scenario().out('State=Fail\r\n').sleep(500))
+        code, events = self.pipeline(self.serve('instfail'))
+        self.assertEqual((code, events[-1]), (1, (2004, '0', '安装包安装失败')))
+        self.assertFalse(os.path.exists(os.path.join(self.folder, '__Package_quillmoss.exe')))
+        code, events = self.pipeline(self.serve('dlfail', status=404))
+        self.assertEqual(code, 1)
+        self.assertEqual(events[-1][0], 1004)
+        self.assertNotIn('__Package_quillmoss.exe', os.listdir(self.folder))
+
+    def test_download_type_selects_downloader(self):
+        self.scenario('__Package_quillmoss.exe', Scenario().out('State=Success\r\n'))
+        for dl_type, text, ranged in [(0, 'LibCurl', False), (1, 'LibCurl', False),
+                                      (4, 'LibCurl', False), (-1, 'LibCurl', False),
+                                      (2, 'WinHttp', False), (3, 'LibCurl', True)]:
+            with self.subTest(dl_type):
+                fid = 'type%d' % dl_type
+                code, events = self.pipeline(self.serve(fid), '-downloadtype=%d' % dl_type)
+                self.assertEqual(code, 0, events)
+                self.assertIn((1003, '0', text), events)
+                gets = self.service.gets(fid + '.exe')
+                self.assertEqual(all(g[2] for g in gets) and len(gets) > 0, ranged, gets)
+
+    def test_insnew_waits_for_running_product(self):
+        running = FakeProgram(FAKE, os.path.join(self.work, 'run'), 'quillmoss.exe',
+                              Scenario().sleep(4000))
+        old = FakeProgram(FAKE, os.path.join(self.work, 'old'), 'uninst.ep')
+        self.scenario('quillmoss_un_asa.exe', Scenario().out('State=Success\r\n'))
+        self.scenario('__Package_quillmoss.exe', Scenario().out('State=Success\r\n'))
+        product = subprocess.Popen([cli_harness.WINE_RUN, running.path])
+        time.sleep(1.5)
+        began = time.monotonic()
+        code, events = self.pipeline(self.serve('insnew'), '--old-uninstaller', old.win,
+                                     '--insnew=true')
+        elapsed = time.monotonic() - began
+        product.wait(timeout=60)
+        self.assertEqual(code, 0, events)
+        self.assertGreater(elapsed, 1.5)
+        self.assertEqual(events[0][0], 5002)
+
+
+if __name__ == '__main__':
+    FAKE = os.path.abspath(sys.argv.pop(2))
+    cli_harness.main()
