@@ -2,6 +2,12 @@
 
 #include <cmath>
 
+// Every intermediate here is rounded to double, as the percentages are truncated: excess
+// precision (the x87 unit's 80 bits, an i686 build without SSE2 arithmetic) turns 35 into 34.
+#if defined(__FLT_EVAL_METHOD__) && __FLT_EVAL_METHOD__ != 0
+#error "build with double-precision arithmetic (-msse2 -mfpmath=sse on i686)"
+#endif
+
 #include "skin/FramePattern.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "download/RequiredPublisher.h"
 #include "skin/SkinFiles.h"
 #include "skin/WndShadow.h"
+#include "sys/DllSearch.h"
 #include "sys/SupportLog.h"
 #include "ui/MainWnd.h"
 #include "ui/UnattendedInstall.h"
@@ -19,12 +20,8 @@ LONG WINAPI DeferToSystem(EXCEPTION_POINTERS*) { return EXCEPTION_CONTINUE_SEARC
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-    // Before anything can load a library: DLLs come from the system folder only, never from
-    // the folder the installer was started from (a Downloads folder anyone can drop files
-    // into) nor from the current folder. Every library outside the system's known DLLs is
-    // bound late for this reason.
-    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-    SetDllDirectoryW(L"");
+    // Before anything can load a library: DLLs from the system folder only.
+    Utils::RestrictDllSearch();
     SetRequiredPublisher(REQUIRED_PUBLISHER);  // compiled in: see the build settings
     SetUnhandledExceptionFilter(&DeferToSystem);
     InstanceGuard guard;

@@ -10,6 +10,7 @@
 #include "CliOutput.h"
 #include "Commands.h"
 #include "download/RequiredPublisher.h"
+#include "sys/DllSearch.h"
 #include "sys/Clock.h"
 
 namespace {
@@ -43,8 +44,7 @@ int Usage() {
 
 int wmain(int argc, wchar_t** argv) {
     // Libraries from the system folder only, as the installer itself.
-    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-    SetDllDirectoryW(L"");
+    Utils::RestrictDllSearch();
     SetRequiredPublisher(REQUIRED_PUBLISHER);  // compiled in, as in the installer
     // Tests run retry budgets quickly: every retry pause is divided by this number.
     if (const wchar_t* divisor = _wgetenv(L"TALLOWMERE_SLEEP_DIVISOR"))
