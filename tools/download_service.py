@@ -4,9 +4,11 @@
 `/files/<md5>/<name>`, whose second-to-last segment carries the file's MD5. Final addresses
 answer HEAD and GET, with byte ranges. Each file can carry faults: a connection dropped after
 N bytes (some times or every time), a stall, an error status, a wrong, upper-case or missing
-MD5 segment, no Content-Length, a per-connection rate limit, byte ranges ignored (200 with the
-whole file) or answered with another range, junk after the announced body, a body that always ends at one offset, a huge header
-value on every answer. `/loop/<n>` redirects to itself for ever.
+MD5 segment, no Content-Length (on every answer or on GETs only), a per-connection rate
+limit, byte ranges ignored (200 with the whole file) or answered with another range, junk
+after the announced body, a body that always ends at one offset, a huge header value on every
+answer, header-only requests (HEAD) answered by a connection reset or not answered at all.
+`/loop/<n>` redirects to itself for ever.
 
 Run standalone: python3 download_service.py --port P --file ID=PATH [--file ...]
 """
@@ -16,6 +18,7 @@ import http.server
 import os
 import re
 import socket
+import struct
 import sys
 import ssl
 import threading
@@ -28,7 +31,8 @@ class ServedFile:
                  get_status=None, get_status_times=-1, no_length=False, drop_after=None, drop_times=1,
                  stall_after=None, stall_seconds=0, stall_times=1, rate=None, redirects=1,
                  ignore_range=False, wrong_range=False, extra_bytes=0, header_size=0,
-                 cut_at=None):
+                 cut_at=None, head_reset=0, head_stall=0, head_stall_seconds=0,
+                 get_no_length=False):
         self.id = str(file_id)
         self.name = name
         self.data = data
@@ -41,6 +45,7 @@ class ServedFile:
         self.get_status_times = get_status_times  # for the first N GETs (-1: every one)
         self.failed_gets = 0
         self.no_length = no_length
+        self.get_no_length = get_no_length  # GETs only: no Content-Length, the close ends the body
         self.drop_after = drop_after    # bytes of a GET body before the connection drops
         self.drop_times = drop_times    # how many GETs drop (-1: every one)
         self.stall_after = stall_after
@@ -53,6 +58,10 @@ class ServedFile:
         self.extra_bytes = extra_bytes  # junk bytes sent after the announced body, then close
         self.header_size = header_size  # an X-Padding header of this many characters
         self.cut_at = cut_at            # no byte from this file offset on is ever sent
+        self.head_reset = head_reset    # the first N HEADs (any path of the file) get a reset
+        self.head_stall = head_stall    # the next N HEADs (-1: every one) get no answer ...
+        self.head_stall_seconds = head_stall_seconds  # ... for this long (or until stop)
+        self.heads = 0
         self.gets = 0
 
     def final_path(self):
@@ -87,6 +96,7 @@ class DownloadService:
         self.body_bytes = 0     # bytes of file bodies sent
         self.bad_ranges = []    # Range headers that asked for an empty or inverted range
         self.lock = threading.Lock()
+        self.stopping = threading.Event()  # ends the stalls of unanswered requests
         service = self
 
         class Handler(_Handler):
@@ -108,6 +118,7 @@ class DownloadService:
         return self
 
     def stop(self):
+        self.stopping.set()
         self.server.shutdown()
         self.server.server_close()
 
@@ -127,6 +138,10 @@ class DownloadService:
     def gets(self, path_part=''):
         with self.lock:
             return [r for r in self.requests if r[0] == 'GET' and path_part in r[1]]
+
+    def heads(self, path_part=''):
+        with self.lock:
+            return [r for r in self.requests if r[0] == 'HEAD' and path_part in r[1]]
 
     def reset_stats(self):
         with self.lock:
@@ -216,15 +231,16 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         if path.startswith('/loop/'):
             return self.redirect(path)
         m = re.fullmatch(r'/software/([^/]+)', path) or re.fullmatch(r'/hop/([^/]+)/\d+', path)
+        served = svc.files.get(m.group(1)) if m else self.find(path)
+        if served and head and self.head_fault(served):
+            return
         if m:
-            served = svc.files.get(m.group(1))
             if not served:
                 return self.error(404, head)
             hop = int(path.rsplit('/', 1)[1]) if path.startswith('/hop/') else 0
             if hop + 1 < served.redirects:
                 return self.redirect('/hop/%s/%d' % (served.id, hop + 1))
             return self.redirect(served.final_path())
-        served = self.find(path)
         if not served:
             return self.error(404, head)
         if served.status:
@@ -236,6 +252,27 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             if fail:
                 return self.error(served.get_status, head)
         self.send_file(served, head)
+
+    def head_fault(self, served):
+        """Plays the file's HEAD faults on this request; True when it got no answer."""
+        svc = self.service
+        with svc.lock:
+            index = served.heads
+            served.heads += 1
+        if index < served.head_reset:
+            # A reset: the connection is closed at once, unanswered, with an RST.
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
+                                       struct.pack('ii', 1, 0))
+            self.close_connection = True
+            self.connection.close()
+            return True
+        index -= served.head_reset
+        if served.head_stall < 0 or index < served.head_stall:
+            # Accepted and read, never answered; the connection closes when the stall ends.
+            svc.stopping.wait(served.head_stall_seconds)
+            self.close_connection = True
+            return True
+        return False
 
     def send_file(self, served, head):
         start, end = 0, served.size - 1
@@ -271,7 +308,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         if served.extra_bytes:
             self.send_header('Connection', 'close')
             self.close_connection = True
-        if served.no_length:
+        if served.no_length or (served.get_no_length and not head):
             self.send_header('Connection', 'close')
             self.close_connection = True
         else:

@@ -1,5 +1,6 @@
 """Runs installer-cli.exe under the project's Wine prefix, the way a maintainer would."""
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -14,9 +15,11 @@ sys.path.insert(0, os.path.join(ROOT, 'tools'))
 from fake_scenario import Scenario, winpath  # noqa: E402,F401  (used by the test scripts)
 
 
-def wine(*args, timeout=300):
-    """Runs a Windows program (first argument) under Wine; returns the completed process."""
-    return subprocess.run([WINE_RUN, *args], capture_output=True, timeout=timeout)
+def wine(*args, timeout=300, env=None):
+    """Runs a Windows program (first argument) under Wine; returns the completed process.
+    env: variables added to this process's environment for the program."""
+    return subprocess.run([WINE_RUN, *args], capture_output=True, timeout=timeout,
+                          env=dict(os.environ, **env) if env else None)
 
 
 def set_windows_version(exe_name, version):
@@ -39,8 +42,8 @@ class CliDir:
         with open(os.path.join(self.path, name), 'wb') as f:
             f.write(data)
 
-    def run(self, *args):
-        proc = wine(self.exe, *args)
+    def run(self, *args, timeout=300, env=None):
+        proc = wine(self.exe, *args, timeout=timeout, env=env)
         return proc.returncode, proc.stdout.decode('utf-8'), proc.stderr
 
     def fields(self, *args):
@@ -68,6 +71,23 @@ def parse_events(out):
         code, value, message = line.split(' ', 2)
         events.append((int(code), value, message))
     return events
+
+
+# A trace line as the support log holds it: the prefix of the trace format, then the message.
+TRACE_LINE = re.compile(r'^<P\d{5,}><T\d{5,}><\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}>'
+                        r'\((.*?)\)<\d{4,}>: (.*)$')
+
+
+def read_trace(path):
+    """The trace lines of a support log ("--log", "-log"): [(tag, message)], in order."""
+    with open(path, 'rb') as f:
+        data = f.read().decode('utf-8')
+    lines = []
+    for line in data.split('\r\n')[:-1]:
+        m = TRACE_LINE.match(line)
+        assert m, repr(line)
+        lines.append((m.group(1), m.group(2)))
+    return lines
 
 
 class FakeProgram:

@@ -10,6 +10,7 @@
 #include "CliOutput.h"
 #include "Commands.h"
 #include "download/RequiredPublisher.h"
+#include "download/StallLimit.h"
 #include "sys/DllSearch.h"
 #include "sys/Clock.h"
 
@@ -49,6 +50,9 @@ int wmain(int argc, wchar_t** argv) {
     // Tests run retry budgets quickly: every retry pause is divided by this number.
     if (const wchar_t* divisor = _wgetenv(L"TALLOWMERE_SLEEP_DIVISOR"))
         Utils::SetSleepDivisor(static_cast<unsigned>(_wtoi(divisor)));
+    // ... and can shorten the time a request may receive nothing (30 s) to a few seconds.
+    if (const wchar_t* stall = _wgetenv(L"TALLOWMERE_STALL_SECONDS"))
+        SetStallSeconds(_wtol(stall));
     if (argc < 2) return Usage();
     const auto it = CommandTable().find(argv[1]);
     if (it == CommandTable().end()) return Usage();
