@@ -10,7 +10,7 @@ import time
 import unittest
 
 import cli_harness
-from cli_harness import CliDir, parse_events, winpath
+from cli_harness import CliDir, parse_events, read_trace, winpath
 
 sys.path.insert(0, os.path.join(cli_harness.ROOT, 'tools'))
 from download_service import DownloadService  # noqa: E402
@@ -20,6 +20,8 @@ CURL_MD5_FAILED = 'curl文件md5校验失败'
 CURL_NO_MD5 = 'curl获取url-md5失败'
 MT_MD5_FAILED = 'mtcurl文件md5校验失败'
 MT_NO_MD5 = 'mtcurl获取url-md5失败'
+MD5_FAILED = {1: CURL_MD5_FAILED, 2: 'winhttp文件md5校验失败', 3: MT_MD5_FAILED}
+QUICK_RETRIES = {'TALLOWMERE_SLEEP_DIVISOR': '20'}
 
 
 def payload(size, seed=1):
@@ -223,6 +225,101 @@ class DownloadTest(unittest.TestCase):
                 self.assertEqual(events[0], (1001, '1', ''))
                 self.assertNotIn(1003, [e[0] for e in events])
                 self.assertEqual(os.listdir(self.work), [])
+
+    def destroy_run(self, dl_type, url, *options, timeout=60):
+        """Runs a download that is destroyed (exit code 3) and checks what every destruction
+        must leave: the process ended by itself within timeout, no event after "destroying",
+        and nothing in the target's folder. Returns the events before the destruction."""
+        code, out, err = self.cli.run('download', '--type', str(dl_type), *options, url,
+                                      winpath(self.target), timeout=timeout)
+        self.assertEqual(code, 3, (out, err))
+        lines = out.split('\n')[:-1]
+        self.assertEqual(lines[-2:], ['destroying', 'destroyed'], out)
+        self.assertEqual(os.listdir(self.work), [])
+        return parse_events('\n'.join(lines[:-2]) + '\n')
+
+    def test_destroyed_while_its_handler_asks_for_a_restart(self):
+        # The owner's handler of 1005 asks for the restart after the destruction has begun
+        # (it waits for that thread): nothing may start. Before, a new worker ran on freed
+        # members, a WinHTTP restart left an empty package file, a segmented one crashed.
+        for dl_type in (1, 2, 3):
+            with self.subTest(type=dl_type):
+                fid = 'restart%d' % dl_type
+                self.service.add(fid, name=fid + '.exe', data=payload(2 * MIB, dl_type),
+                                 md5_mode='wrong')
+                self.service.reset_stats()
+                log = os.path.join(self.work, '..', os.path.basename(self.work) + '.log')
+                try:
+                    events = self.destroy_run(dl_type, self.service.url(fid),
+                                              '--abort-on-retry', '--log', winpath(log))
+                    trace = read_trace(log)
+                finally:
+                    if os.path.exists(log):
+                        os.remove(log)
+                self.assertEqual([e for e in events if e[0] != 1002],
+                                 [(1001, '1', ''), (1006, '0', MD5_FAILED[dl_type]),
+                                  (1005, '0', 'WinHttp' if dl_type == 2 else 'LibCurl')])
+                # the first run's worker, its single GET, and nothing started after them
+                self.assertEqual([m for t, m in trace if m == 'THREAD BEGIN'], ['THREAD BEGIN'])
+                self.assertEqual(len(self.service.gets(fid + '.exe')), 1)
+
+    def test_destroyed_during_a_resolution_that_gets_no_answer(self):
+        # The server accepts the header-only request and never answers: destruction aborts
+        # it at once (before, it waited as long as the server did: for ever).
+        for dl_type in (1, 3):
+            with self.subTest(type=dl_type):
+                fid = 'headstall%d' % dl_type
+                self.service.add(fid, name=fid + '.exe', data=payload(2 * MIB), head_stall=-1,
+                                 head_stall_seconds=600)
+                began = time.monotonic()
+                events = self.destroy_run(dl_type, self.service.url(fid), '--abort-after',
+                                          '1500', timeout=40)
+                print('type %d destroyed after %.1f s' % (dl_type, time.monotonic() - began))
+                self.assertEqual(events, [(1001, '1', '')])
+                self.assertEqual(self.service.gets(fid + '.exe'), [])
+
+    def test_trace_of_the_segmented_downloader(self):
+        # Two segments, the first attempt of each refused (500), the joined file's MD5
+        # wrong: the retried segment, the joins and both verdicts are traced under the tags
+        # of the functions the lines belong to.
+        size = 21 * MIB
+        self.service.add('traced', name='traced.exe', data=payload(size, 3), md5_mode='wrong',
+                         get_status=500, get_status_times=2)
+        log = os.path.join(self.work, 'trace.log')
+        code, out, err = self.cli.run('download', '--type', '3', '--log', winpath(log),
+                                      self.service.url('traced'), winpath(self.target),
+                                      env=QUICK_RETRIES)
+        self.assertEqual(parse_events(out)[-1], (1004, '0', 'LibCurl'))
+        trace = read_trace(log)
+        os.remove(log)
+        part1 = winpath(self.target) + '_1'
+        waiting = [m for t, m in trace if t == 'CMTCurlDownloader::waitForFinishThreadFun']
+        self.assertEqual(waiting, ['partPath::' + part1,
+                                   'finish recv, md5 chaek failed retry once.',
+                                   'partPath::' + part1,
+                                   'finish recv, md5 chaek failed and retry failed.'])
+        retried = [m for t, m in trace if m.startswith('CurlDownLoader Code=')]
+        self.assertEqual(retried, ['CurlDownLoader Code=22'] * 2)
+        self.assertEqual({t for t, m in trace if m.startswith('CurlDownLoader Code=')},
+                         {'CMTCurlDownloader::downloadThreadFun'})
+        self.assertEqual({t for t, m in trace if m.startswith('partPath::')},
+                         {'CMTCurlDownloader::waitForFinishThreadFun'})
+
+    def test_trace_of_attempts_failed_on_their_length(self):
+        # Every GET ends cleanly (no length, closed) short of the resolved length: each
+        # attempt fails with 18, and its trace says so rather than "No error".
+        size = 2 * MIB
+        self.service.add('shortbody', name='shortbody.exe', data=payload(size),
+                         get_no_length=True, cut_at=size - 1000)
+        log = os.path.join(self.work, 'trace.log')
+        code, out, err = self.cli.run('download', '--type', '1', '--log', winpath(log),
+                                      self.service.url('shortbody'), winpath(self.target),
+                                      env=QUICK_RETRIES)
+        self.assertEqual(parse_events(out)[-1], (1004, '18', 'LibCurl'))
+        outcomes = [m for t, m in read_trace(log)
+                    if t == 'CurlClient::Start' and m.startswith('error:')]
+        os.remove(log)
+        self.assertEqual(outcomes, ['error:18:Transferred a partial file'] * 12)
 
     def test_segment_stall_is_abandoned_and_retried(self):
         data = payload(MIB)

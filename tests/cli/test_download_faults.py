@@ -44,6 +44,32 @@ FAULTS = [
 ]
 
 
+CURL_MD5_FAILED = 'curl文件md5校验失败'
+CURL_NO_MD5 = 'curl获取url-md5失败'
+START = (1001, '1', '')
+# The header-only requests of the resolution meet a reset or no answer at all (the no-data
+# limit shortened to 2 s). A final address comes only from a request that succeeded: an
+# attempt that resolves none fails and the next one resolves again (before, the configured
+# address, a redirector, was kept as the final address and the MD5 was never checked; and an
+# unanswered request held the download for ever).
+# name, downloader type, service faults, MD5 mode, events without progress
+RESOLUTION_FAULTS = [
+    ('first two header requests reset', 1, dict(head_reset=2), 'real',
+     [START, (1003, '0', 'LibCurl')]),
+    ('first two header requests reset, wrong MD5', 1, dict(head_reset=2), 'wrong',
+     [START, (1006, '0', CURL_MD5_FAILED), (1005, '0', 'LibCurl'), START,
+      (1006, '0', CURL_MD5_FAILED), (1004, '0', 'LibCurl')]),
+    ('first two header requests reset, no MD5 segment', 1, dict(head_reset=2), 'none',
+     [START, (1006, '0', CURL_NO_MD5), (1003, '0', 'LibCurl')]),
+    ('first header request reset', 3, dict(head_reset=1), 'wrong',
+     [START, (1004, '0', 'LibCurl')]),
+    ('first two header requests unanswered', 1,
+     dict(head_stall=2, head_stall_seconds=600), 'real', [START, (1003, '0', 'LibCurl')]),
+    ('first header request unanswered', 3, dict(head_stall=1, head_stall_seconds=600), 'real',
+     [START, (1004, '0', 'LibCurl')]),
+]
+
+
 def payload(size, seed):
     return random.Random(seed).randbytes(size)
 
@@ -156,6 +182,43 @@ class DownloadFaultTest(unittest.TestCase):
         self.assertEqual(failures, [])
         self.assertEqual(self.service.bad_ranges, [])
 
+
+    def test_resolution_faults(self):
+        data = payload(2 * MIB, 12)
+        failures = []
+        for index, (name, dl_type, faults, md5_mode, expected) in enumerate(RESOLUTION_FAULTS):
+            fid = 'resolution%d' % index
+            self.service.add(fid, name=fid + '.exe', data=data, md5_mode=md5_mode, **faults)
+            work = tempfile.mkdtemp(prefix='dl-resolution-')
+            target = os.path.join(work, '__Package_quillmoss.exe')
+            began = time.monotonic()
+            try:
+                code, out, err = self.cli.run('download', '--type', str(dl_type),
+                                              self.service.url(fid), winpath(target),
+                                              timeout=60, env={'TALLOWMERE_STALL_SECONDS': '2'})
+            except subprocess.TimeoutExpired:
+                failures.append('%s: still running after 60 s' % name)
+                continue
+            finally:
+                seconds = time.monotonic() - began
+            events = [e for e in parse_events(out) if e[0] != 1002]
+            problems = []
+            if events != expected:
+                problems.append('events %r' % events)
+            left = sorted(os.listdir(work))
+            if expected[-1][0] == 1003:
+                with open(target, 'rb') as f:
+                    if f.read() != data:
+                        problems.append('1003 with a file that is not the served file')
+                if left != ['__Package_quillmoss.exe']:
+                    problems.append('left: %r' % left)
+            elif left:
+                problems.append('1004 but files are left: %r' % left)
+            shutil.rmtree(work, ignore_errors=True)
+            print('%-50s type %d -> %5.1fs %s' % (name, dl_type, seconds, '; '.join(problems)))
+            if problems:
+                failures.append('%s: %s' % (name, '; '.join(problems)))
+        self.assertEqual(failures, [])
 
 if __name__ == '__main__':
     FAKE = os.path.abspath(sys.argv.pop(2))

@@ -129,6 +129,22 @@ class PipelineTest(unittest.TestCase):
         self.assertEqual([l.split(' ')[0] for l in lines[:-1]], ['5002', '5002'])
         self.assertEqual(self.service.gets('destroyed.exe'), [])
 
+    def test_destroyed_during_a_resolution_that_gets_no_answer(self):
+        # The pipeline's destruction stops the downloader while its header-only request
+        # waits for a server that never answers: it returns at once, starts nothing more
+        # and leaves no package file.
+        for dl_type in (1, 3):
+            with self.subTest(type=dl_type):
+                fid = 'headstall%d' % dl_type
+                code, out, err = self.cli.run(
+                    'pipeline', '--url', self.serve(fid, head_stall=-1, head_stall_seconds=600),
+                    '--folder', winpath(self.folder), '--destroy-after', '1500',
+                    '-downloadtype=%d' % dl_type, timeout=40)
+                self.assertEqual(code, 3, out)
+                self.assertEqual(out.split('\n')[:-1], ['1001 1 ', 'destroyed'])
+                self.assertEqual(os.listdir(self.folder), [])
+                self.assertEqual(self.service.gets(fid + '.exe'), [])
+
     def test_no_uninstaller_file_means_no_uninstall_record(self):
         self.scenario('__Package_quillmoss.exe', Scenario().out('State=Success\r\n'))
         code, events = self.pipeline(self.serve('nouninst'))
