@@ -2,6 +2,7 @@
 
 #include "download/CurlHandle.h"  // before windows.h: it brings winsock2.h
 #include "download/ServerCertificate.h"
+#include "download/StallLimit.h"
 #include "download/UserProxy.h"
 
 #include <windows.h>
@@ -64,6 +65,32 @@ bool ResolutionStatusAccepted(long status, const std::string& effectiveUrl) {
     return status >= 200 && status <= 399;
 }
 
+namespace {
+// The progress function of the header-only requests: aborts the request once the flag is set.
+int AbortWhenStopped(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+}  // namespace
+
+int SetHeaderRequestOptions(CURL* handle, const std::string& url,
+                            const std::atomic<bool>* stop) {
+    int result = 0;
+    result |= curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    result |= SetCommonOptions(handle, url);
+    result |= curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    result |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &DiscardBody);
+    result |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 60L);
+    // A server that accepts the request and never answers must not hold the download (and
+    // the owner waiting to destroy it) for ever.
+    result |= curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    result |= curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, StallSeconds());
+    result |= curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    result |= curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &AbortWhenStopped);
+    result |= curl_easy_setopt(handle, CURLOPT_XFERINFODATA,
+                               const_cast<void*>(static_cast<const void*>(stop)));
+    return result;
+}
+
 int SetCommonOptions(CURL* handle, const std::string& url) {
     int result = 0;
     result |= curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
@@ -90,17 +117,6 @@ const size_t kFileBufferSize = 1024 * 1024;
 struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_ALL); }
 };
-
-// The options of a header-only request that follows redirections; the OR of their results.
-int SetHeadOptions(CURL* handle, const std::string& url) {
-    int result = 0;
-    result |= curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    result |= SetCommonOptions(handle, url);
-    result |= curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-    result |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &DiscardBody);
-    result |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 60L);
-    return result;
-}
 
 CURL* NewHandle() {
     static CurlGlobal global;
@@ -136,23 +152,17 @@ int CurlClient::Start() {
     const std::string url = NarrowUrl(m_url);
     int result = 0;
 
-    if (m_finalUrl.empty() || m_fileLength < kMinimumLength) {
-        CurlEasy head(Head(url));
-        m_finalUrl = GetRealUrl(head.get());
-        m_fileLength = GetDownloadFileLength(head.get());
-    }
-    if (m_finalUrl.empty() || m_fileLength < kMinimumLength) {
-        m_finalUrl = GetRealUrl_Str(url);
-        if (!m_finalUrl.empty()) m_fileLength = GetDownloadFileLength_Str(m_finalUrl);
-    }
-    if (m_fileLength < kMinimumLength || !(m_fileLength < 9.2e18)) {
+    if (m_finalUrl.empty() || m_fileLength < kMinimumLength) Resolve(url);
+    if (m_stop) {
+        result = CURLE_ABORTED_BY_CALLBACK;  // nothing is opened or requested any more
+    } else if (m_finalUrl.empty() || m_fileLength < kMinimumLength ||
+               !(m_fileLength < 9.2e18)) {
         result = kNotResolved;
     } else {
         m_part.reset(_wfopen(partPath.c_str(), L"ab+"));
         if (!m_part) result = kPartFileFailed;
         else result = Transfer(static_cast<std::int64_t>(m_fileLength));
     }
-    DEBUG_LOG(L"error:%d:%s\r\n", result, CurlErrorText(result).c_str());
     if (!Utils::CloseChecked(m_part) && result == 0) result = CURLE_WRITE_ERROR;
     if (result == 0) {
         // Only a part file of exactly the resolved length is a finished download.
@@ -168,8 +178,29 @@ int CurlClient::Start() {
         _wremove(m_target.c_str());
         if (_wrename(partPath.c_str(), m_target.c_str()) != 0) result = kFinishFailed;
     }
+    // The attempt's outcome, after the checks that can still fail it.
+    DEBUG_LOG(L"error:%d:%s\r\n", result, CurlErrorText(result).c_str());
     DEBUG_LOG(L"end download\r\n");
     return result;
+}
+
+// Resolves the final address and the length. Only a request that succeeded yields an
+// address: when every request fails, the final address stays empty (the configured address,
+// a redirector, would carry no checksum), and the next attempt resolves again.
+void CurlClient::Resolve(const std::string& url) {
+    m_finalUrl.clear();
+    m_fileLength = -1.0;
+    int result = 0;
+    {
+        CurlEasy head(Head(url, result));
+        if (head && result == CURLE_OK) {
+            m_finalUrl = GetRealUrl(head.get());
+            m_fileLength = GetDownloadFileLength(head.get());
+        }
+    }
+    if (m_stop || (!m_finalUrl.empty() && m_fileLength >= kMinimumLength)) return;
+    m_finalUrl = GetRealUrl_Str(url);
+    if (!m_finalUrl.empty() && !m_stop) m_fileLength = GetDownloadFileLength_Str(m_finalUrl);
 }
 
 // Runs the main transfer into the open part file, resuming what it holds. A resume the server
@@ -198,7 +229,7 @@ int CurlClient::Transfer(std::int64_t length) {
     curl_easy_setopt(h, CURLOPT_TIMEOUT, 0L);
     int options = SetBodyTransferOptions(h, m_finalUrl, &CurlClient::WriteToFile, this,
                                          &CurlClient::ReadHeader, this,
-                                         &CurlClient::ProgressCallback, this, kStallSeconds);
+                                         &CurlClient::ProgressCallback, this, StallSeconds());
     if (static_cast<double>(m_resumeOffset) > 1e-10)
         options |= curl_easy_setopt(h, CURLOPT_RESUME_FROM_LARGE,
                                     static_cast<curl_off_t>(m_resumeOffset));
@@ -219,11 +250,11 @@ bool CurlClient::TruncatePart() {
     return true;
 }
 
-CURL* CurlClient::Head(const std::string& url) {
+CURL* CurlClient::Head(const std::string& url, int& result) {
     CURL* handle = NewHandle();
-    int result = 0;
+    result = 0;
     if (handle) {
-        result = SetHeadOptions(handle, url);
+        result = SetHeaderRequestOptions(handle, url, &m_stop);
         if (result == 0) {
             result = PerformRequest(handle);
             if (result != 0) DEBUG_LOG(L"error:%d:%s\r\n", result, CurlErrorText(result).c_str());
@@ -254,14 +285,18 @@ double CurlClient::GetDownloadFileLength(CURL* handle) {
 
 std::string CurlClient::GetRealUrl_Str(const std::string& url) {
     CurlEasy handle(NewHandle());
-    if (!handle) return url;
+    if (!handle) return std::string();
     std::string effective;
-    if (SetHeadOptions(handle.get(), url) == 0) {
+    if (SetHeaderRequestOptions(handle.get(), url, &m_stop) == 0) {
         const int result = PerformRequest(handle.get());
-        if (result != 0) DEBUG_LOG(L"error:%d:%s\r\n", result, CurlErrorText(result).c_str());
-        else effective = GetRealUrl(handle.get());
+        if (result != 0) {
+            DEBUG_LOG(L"error:%d:%s\r\n", result, CurlErrorText(result).c_str());
+        } else {
+            effective = GetRealUrl(handle.get());
+            if (effective.empty()) effective = url;
+        }
     }
-    return effective.empty() ? url : effective;
+    return effective;
 }
 
 double CurlClient::GetDownloadFileLength_Str(const std::string& url) {
@@ -269,17 +304,15 @@ double CurlClient::GetDownloadFileLength_Str(const std::string& url) {
     int result = 0;
     CurlEasy request(NewHandle());
     if (CURL* handle = request.get()) {
-        result |= curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-        result |= SetCommonOptions(handle, url);
+        result |= SetHeaderRequestOptions(handle, url, &m_stop);
         result |= curl_easy_setopt(handle, CURLOPT_HEADER, 1L);
-        result |= curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-        result |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &DiscardBody);
-        result |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 60L);
         if (result == 0) {
-            PerformRequest(handle);
-            curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD, &length);
-            long status = 0;
-            result = curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+            result = PerformRequest(handle);
+            if (result == 0) {
+                curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD, &length);
+                long status = 0;
+                result = curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+            }
         }
     }
     DEBUG_LOG(L"error:%d:%s\r\n", result, CurlErrorText(result).c_str());
@@ -318,7 +351,7 @@ size_t CurlClient::ReadHeader(char* data, size_t size, size_t count, void* clien
     return size * count;
 }
 
-// Writes a block of the body into the part file and the running MD5. The first block decides
+// Writes a block of the body into the part file. The first block decides
 // whether the body continues the part file, replaces it (the server ignored the range) or is
 // unusable; a body running past the resolved length is refused, and the part file with it.
 size_t CurlClient::WriteToFile(char* data, size_t size, size_t count, void* client) {

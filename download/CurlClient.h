@@ -11,8 +11,8 @@ typedef void CURL;
 
 // One resumable HTTP download over libcurl: resolves the final address and the length,
 // transfers into "<target>.part" (resuming what is there) and renames it to the target once
-// the part file holds exactly the resolved length. The bytes are hashed as they are written,
-// so the finished file's MD5 needs no second pass over it.
+// the part file holds exactly the resolved length. The finished file's MD5 is not computed
+// here: the downloader computes it from the locked target (VerifyFinishedDownload).
 class CurlClient {
 public:
     using ProgressHook = void (*)(void* owner, double speed, double percent);
@@ -23,28 +23,39 @@ public:
     static const int kNotResolved = -998;
     static const std::int64_t kMinimumLength = 1048576;
     static const long kMaxRedirects = 20;
-    static const long kStallSeconds = 30;  // a transfer receiving nothing this long is abandoned
 
     CurlClient(const std::wstring& url, const std::wstring& target, void* owner,
                ProgressHook hook);
     ~CurlClient();
 
     // Blocks for the whole transfer: 0 when the file is complete at the target path, a
-    // libcurl result, or one of the codes above.
+    // libcurl result, or one of the codes above. The final address and the length are
+    // resolved again as long as no attempt has resolved both; an attempt whose resolution
+    // fails leaves the final address empty and ends with kNotResolved.
     int Start();
+    // Aborts the running request (transfer or header-only request) within about a second;
+    // nothing more is requested afterwards.
     void Stop() { m_stop = true; }
     bool Stopping() const { return m_stop; }
 
     std::wstring GetFilePath(bool part) const;
+    // The address the last successful resolution reached; empty when none did.
     const std::string& FinalUrl() const { return m_finalUrl; }
 
-    CURL* Head(const std::string& url);
+    // The header-only requests of the resolution. They follow redirections, give up when
+    // nothing arrives for StallSeconds() and are aborted by Stop.
+    // Head: the handle on which the request was performed (null when none could be made);
+    // result receives the request's outcome.
+    CURL* Head(const std::string& url, int& result);
     static std::string GetRealUrl(CURL* handle);
     static double GetDownloadFileLength(CURL* handle);
-    static std::string GetRealUrl_Str(const std::string& url);
-    static double GetDownloadFileLength_Str(const std::string& url);
+    // The final address, or empty when the request failed.
+    std::string GetRealUrl_Str(const std::string& url);
+    // The length announced by the answer (of any status); -1.0 when the request failed.
+    double GetDownloadFileLength_Str(const std::string& url);
 
 private:
+    void Resolve(const std::string& url);
     int Transfer(std::int64_t length);
     bool TruncatePart();
     static int ProgressCallback(void* client, std::int64_t total, std::int64_t now,
@@ -78,6 +89,10 @@ std::wstring CurlErrorText(int code);
 std::string NarrowUrl(const std::wstring& url);
 // Discards a response body (size times count accepted).
 size_t DiscardBody(char* data, size_t size, size_t count, void* user);
+// The options of a header-only request of the resolution (both downloaders): the address, the
+// common options, no body, a 60 s connection limit and the stall limit (StallSeconds()); a
+// request is aborted as soon as *stop is set. Returns the OR of their results.
+int SetHeaderRequestOptions(CURL* handle, const std::string& url, const std::atomic<bool>* stop);
 // The options every libcurl request shares: redirections followed (at most kMaxRedirects,
 // never to anything but HTTP and HTTPS), the protocols allowed (HTTP, HTTPS, FILE), the
 // certificate checks, and the user's proxy for url (UserProxy.h).

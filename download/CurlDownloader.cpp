@@ -21,17 +21,16 @@ CCurlDownloader::CCurlDownloader(EventCallback callback, const std::wstring& url
     DeleteFileW(m_client.GetFilePath(true).c_str());
 }
 
-CCurlDownloader::~CCurlDownloader() {
-    m_client.Stop();  // a running transfer aborts at its next progress call
-    WaitForWorkers();
-}
+// A running request aborts at its next progress call; a restart asked for meanwhile starts
+// nothing.
+CCurlDownloader::~CCurlDownloader() { Shutdown(); }
 
 int CCurlDownloader::Start() {
     return StartWorker([](void* self) { static_cast<CCurlDownloader*>(self)->dlThreadFun(); });
 }
 
 void CCurlDownloader::Send(int code, double value, const wchar_t* text) {
-    if (m_client.Stopping()) return;  // the owner is going away
+    if (Stopping()) return;  // the owner is going away
     if (m_callback) m_callback(code, value, text);
 }
 
@@ -52,7 +51,7 @@ void CCurlDownloader::dlThreadFun() {
     while (result != 0) {
         // A transfer cut short costs half of any other failure: it resumes where it stopped.
         budget -= result == 18 ? 1 : 2;
-        if (budget <= 0 || m_client.Stopping()) {
+        if (budget <= 0 || Stopping()) {
             Send(DL_CODE_FAIL, result, L"LibCurl");
             return;
         }

@@ -14,6 +14,7 @@ public:
     int Start() override;
 
 private:
+    void AbortRunningWork() override { m_client.Stop(); }
     static void OnProgress(void* owner, double speed, double percent);
     void dlThreadFun();
     void Send(int code, double value, const wchar_t* text);

@@ -6,10 +6,28 @@
 
 CDownloader::CDownloader() = default;
 
-CDownloader::~CDownloader() { WaitForWorkers(); }
+// The derived destructors have called Shutdown; what is left to join is nothing, unless a
+// derived class has not.
+CDownloader::~CDownloader() {
+    m_stopping = true;
+    WaitForWorkers();
+}
+
+void CDownloader::Shutdown() {
+    {
+        // Under the workers' lock: a start that has not taken it yet finds the flag set, one
+        // that has has stored its worker, which is joined below.
+        std::lock_guard<std::mutex> guard(m_workerLock);
+        m_stopping = true;
+    }
+    AbortRunningWork();
+    WaitForWorkers();
+    JoinOtherThreads();
+}
 
 int CDownloader::StartWorker(void (*body)(void* self)) {
     std::lock_guard<std::mutex> guard(m_workerLock);
+    if (m_stopping) return 0;  // the downloader is going away: nothing more is started
     const DWORD caller = GetCurrentThreadId();
     for (auto it = m_retired.begin(); it != m_retired.end();) {
         if ((*it)->Id() == caller) {

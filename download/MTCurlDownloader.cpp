@@ -23,6 +23,9 @@ namespace {
 const wchar_t kFileMd5Failed[] = L"mtcurl\x6587\x4ef6md5\x6821\x9a8c\x5931\x8d25";  // mtcurl文件md5校验失败
 const wchar_t kUrlMd5Missing[] = L"mtcurl\x83b7\x53d6url-md5\x5931\x8d25";         // mtcurl获取url-md5失败
 const int kPartFileFailed = -2;
+// The trace tags of lines written on behalf of the segment threads and the waiting thread.
+const wchar_t kSegmentTag[] = L"CMTCurlDownloader::downloadThreadFun";
+const wchar_t kWaitingTag[] = L"CMTCurlDownloader::waitForFinishThreadFun";
 
 std::int64_t ExistingSize(const std::wstring& path) {
     struct _stati64 st;
@@ -62,10 +65,10 @@ CMTCurlDownloader::CMTCurlDownloader(EventCallback callback, const std::wstring&
     DeletePartFiles();
 }
 
+// Running transfers abort and no more events are sent; every thread is joined, a worker
+// started by a restart asked for meanwhile included, before the parts go.
 CMTCurlDownloader::~CMTCurlDownloader() {
-    m_stop = true;  // running transfers abort; no more events
-    WaitForWorkers();
-    JoinThreads();
+    Shutdown();
     ReleaseParts();
     DeletePartFiles();
 }
@@ -79,7 +82,7 @@ std::wstring CMTCurlDownloader::PartPath(int index) const {
 }
 
 void CMTCurlDownloader::Send(int code, double value, const wchar_t* text) {
-    if (m_stop) return;
+    if (Stopping()) return;
     if (m_callback) m_callback(code, value, text);
 }
 
@@ -94,6 +97,7 @@ void CMTCurlDownloader::ReleaseParts() {
 
 void CMTCurlDownloader::Start_Down() {
     JoinThreads();  // the previous run's threads, ending now if not already gone
+    if (Stopping()) return;
     Send(DL_CODE_START, 1.0, L"");
     DEBUG_LOG(L"start download\r\n");
     const std::string url = NarrowUrl(m_url);
@@ -124,7 +128,7 @@ void CMTCurlDownloader::Start_Down() {
         m_parts.push_back(NewPart(path, range, present, false));
     }
     for (const auto& part : m_parts) {
-        if (part->state != -1) continue;
+        if (part->state != -1 || Stopping()) continue;
         ++m_running;
         DownloadPartNode* node = part.get();
         Spawn([this, node] { downloadThreadFun(this, node); });
@@ -142,12 +146,8 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
     CURL* handle = request.get();
     CurlList headers(curl_slist_append(nullptr, "Connection: keep-alive"));
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-    int options = 0;
-    options |= curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    options |= SetCommonOptions(handle, url);
-    options |= curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
-    options |= curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &DiscardBody);
-    options |= curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 60L);
+    // Abandoned when nothing arrives for the stall limit, aborted by Shutdown.
+    const int options = SetHeaderRequestOptions(handle, url, StopFlag());
     if (options != 0 || PerformRequest(handle) != CURLE_OK) return false;
     char* effective = nullptr;
     if (curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective &&
@@ -218,9 +218,9 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode* part) {
 int CMTCurlDownloader::FetchWithRetries(DownloadPartNode* part) {
     int budget = 12;
     int result = downloadExe(part);
-    while (result != 0 && budget > 0 && !m_stop && !m_rangesIgnored) {
+    while (result != 0 && budget > 0 && !Stopping() && !m_rangesIgnored) {
         budget -= result == 18 ? 1 : 2;
-        DEBUG_LOG(L"CurlDownLoader Code=%d\r\n", result);
+        DEBUG_LOG_AS(kSegmentTag, L"CurlDownLoader Code=%d\r\n", result);
         Utils::SleepFor(400);
         result = downloadExe(part);
     }
@@ -320,7 +320,7 @@ size_t CMTCurlDownloader::WriteSegment(char* data, size_t size, size_t count, vo
 int CMTCurlDownloader::OnProgress(void* owner, std::int64_t, std::int64_t, std::int64_t,
                                   std::int64_t) {
     CMTCurlDownloader* self = static_cast<CMTCurlDownloader*>(owner);
-    if (self->m_stop) return 1;  // the downloader is being destroyed
+    if (self->Stopping()) return 1;  // the downloader is being destroyed
     double percent = 0.0;
     {
         std::lock_guard<std::mutex> guard(self->m_progressLock);
@@ -361,7 +361,7 @@ bool CMTCurlDownloader::JoinParts() {
         while (ok && (read = fread(block.data(), 1, block.size(), next.get())) > 0)
             ok = fwrite(block.data(), 1, read, first.get()) == read;
         if (ferror(next.get())) ok = false;
-        DEBUG_LOG(L"partPath::%s\r\n", path.c_str());
+        DEBUG_LOG_AS(kWaitingTag, L"partPath::%s\r\n", path.c_str());
     }
     if (!Utils::CloseChecked(first)) ok = false;
     if (ok && ExistingSize(PartPath(0)) != m_fileLength) ok = false;
@@ -372,9 +372,9 @@ bool CMTCurlDownloader::JoinParts() {
 
 void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* self) {
     while (self->m_running > 0) Sleep(200);
-    if (self->m_stop) return;
+    if (self->Stopping()) return;
     if (self->m_rangesIgnored) self->FetchWholeFile();
-    if (self->m_stop) return;
+    if (self->Stopping()) return;
     int failure = 0;
     for (const auto& part : self->m_parts) {
         if (part->state != 0) {
@@ -390,10 +390,18 @@ void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* self) {
         if (self->JoinParts()) {
             self->DeletePartFiles();
             self->ReleaseParts();
-            if (!VerifyFinishedDownload(
-                    self->m_target, self->m_expectedMd5, self->m_packageLock, kFileMd5Failed,
-                    kUrlMd5Missing, L"LibCurl", self->m_retried,
-                    [self](int c, double v, const wchar_t* t) { self->Send(c, v, t); }))
+            // A mismatch is followed by 1005 the first time and 1004 afterwards, each traced.
+            auto send = [self](int code, double value, const wchar_t* text) {
+                if (code == DL_CODE_RETRY)
+                    DEBUG_LOG_AS(kWaitingTag, L"finish recv, md5 chaek failed retry once.\r\n");
+                else if (code == DL_CODE_FAIL)
+                    DEBUG_LOG_AS(kWaitingTag,
+                                 L"finish recv, md5 chaek failed and retry failed.\r\n");
+                self->Send(code, value, text);
+            };
+            if (!VerifyFinishedDownload(self->m_target, self->m_expectedMd5,
+                                        self->m_packageLock, kFileMd5Failed, kUrlMd5Missing,
+                                        L"LibCurl", self->m_retried, send))
                 return;
             DEBUG_LOG(L"finish recv\r\n");
             self->Send(DL_CODE_SUCCESS, 0.0, L"LibCurl");

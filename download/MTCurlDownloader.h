@@ -48,6 +48,7 @@ public:
     static const std::int64_t kMinimumLength = 256;
 
 private:
+    void JoinOtherThreads() override { JoinThreads(); }
     void Start_Down();
     bool getRealDownloadUrl(const std::string& url);
     int downloadExe(DownloadPartNode* part);
@@ -84,6 +85,5 @@ private:
     bool m_retried = false;
     std::mutex m_threadLock;          // guards m_threads
     std::vector<std::thread> m_threads;  // joined at the next run and on destruction
-    std::atomic<bool> m_stop{false};  // set when the downloader is destroyed
     std::atomic<bool> m_rangesIgnored{false};  // a ranged request was answered with the whole file
 };

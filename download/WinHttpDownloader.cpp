@@ -18,13 +18,11 @@ WinHttpDownloader::WinHttpDownloader(EventCallback callback, const std::wstring&
                                      const std::wstring& target)
     : m_callback(std::move(callback)), m_target(target), m_url(url) {}
 
-WinHttpDownloader::~WinHttpDownloader() {
-    m_stop = true;  // no event from now on
-    {
-        std::lock_guard<std::mutex> guard(m_clientLock);
-        if (m_client) m_client->Abort();
-    }
-    WaitForWorkers();
+WinHttpDownloader::~WinHttpDownloader() { Shutdown(); }
+
+void WinHttpDownloader::AbortRunningWork() {
+    std::lock_guard<std::mutex> guard(m_clientLock);
+    if (m_client) m_client->Abort();
 }
 
 int WinHttpDownloader::Start() {
@@ -32,24 +30,31 @@ int WinHttpDownloader::Start() {
 }
 
 void WinHttpDownloader::Send(int code, double value, const wchar_t* text) {
-    if (m_stop) return;
+    if (Stopping()) return;
     if (m_callback) m_callback(code, value, text);
 }
 
 void WinHttpDownloader::Run() {
     Send(DL_CODE_START, 1.0, L"");
+    WinHttpClient client(m_url);
+    {
+        // A shutdown that has begun leaves the target untouched; one that begins later aborts
+        // this exchange, and the target is deleted below.
+        std::lock_guard<std::mutex> guard(m_clientLock);
+        if (Stopping()) return;
+        m_client = &client;
+    }
     // A body appended to an earlier download would corrupt the package: start empty.
     if (FILE* file = _wfopen(m_target.c_str(), L"wb")) {
         fclose(file);
     } else {
-        Send(DL_CODE_FAIL, ::GetLastError(), L"WinHttp");
+        const DWORD error = ::GetLastError();
+        {
+            std::lock_guard<std::mutex> guard(m_clientLock);
+            m_client = nullptr;
+        }
+        Send(DL_CODE_FAIL, error, L"WinHttp");
         return;
-    }
-    WinHttpClient client(m_url);
-    {
-        std::lock_guard<std::mutex> guard(m_clientLock);
-        if (m_stop) return;
-        m_client = &client;
     }
     client.SetResponseFilePath(m_target);
     std::int64_t lastReport = 0;
@@ -73,7 +78,7 @@ void WinHttpDownloader::Run() {
     // Only a body read to its end, written whole, and as long as announced is a download.
     const bool whole = ok && status >= 200 && status < 300 && !client.BodyIncomplete() &&
                        (length < 0 || client.GetRawResponseReceivedSize() == length);
-    if (!whole || m_stop) {
+    if (!whole || Stopping()) {
         DeleteFileW(m_target.c_str());
         DWORD error = client.GetLastError();
         if (ok && (status < 200 || status >= 300)) error = status;

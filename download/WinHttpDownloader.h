@@ -1,5 +1,4 @@
 #pragma once
-#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -8,9 +7,10 @@
 // Downloads with one GET through WinHttpClient into the target file and reports like the
 // other downloaders: 1001, 1002 (fraction of the announced length, at most once a second),
 // 1003 when the whole body arrived with a 2xx status, as long as announced and written whole,
-// and its MD5 (computed while it is written) matches the final address; 1005 once and then
-// 1004 on a mismatch, 1004 on any other failure (the target is then deleted). Destroying it
-// aborts a running exchange; no event follows.
+// and its MD5 (computed from the locked finished file, see VerifyFinishedDownload) matches
+// the final address; 1005 once and then 1004 on a mismatch, 1004 on any other failure (the
+// target is then deleted). Destroying it aborts a running exchange; no event follows, and a
+// restart asked for meanwhile touches no file.
 class WinHttpClient;
 
 class WinHttpDownloader : public CDownloader {
@@ -21,6 +21,7 @@ public:
     int Start() override;
 
 private:
+    void AbortRunningWork() override;
     void Run();
     void Send(int code, double value, const wchar_t* text);
 
@@ -28,7 +29,6 @@ private:
     std::wstring m_target;
     std::wstring m_url;
     bool m_retried = false;
-    std::atomic<bool> m_stop{false};   // set by the destructor: the running exchange is aborted
     std::mutex m_clientLock;           // guards m_client
     WinHttpClient* m_client = nullptr;  // the exchange running on the worker, if any
 };

@@ -45,6 +45,10 @@ CDownloadInstaller::~CDownloadInstaller() {
     // one it could start is destroyed.
     m_uninstaller.reset();
     m_copyFolder.reset();
+    // The download threads read m_downloader in their handlers (a restart on 1005, the lock
+    // on 1003): it stays valid until every one of them has ended, and a restart asked for
+    // meanwhile starts nothing.
+    if (m_downloader) m_downloader->Shutdown();
     m_downloader.reset();
     m_installer.reset();
 }
