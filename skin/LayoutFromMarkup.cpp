@@ -1,11 +1,14 @@
 #include "skin/LayoutFromMarkup.h"
 
+#include "skin/ControlClasses.h"
+#include "skin/MarkupTree.h"
 #include "skin/TabPages.h"
 #include "skin/ValueSyntax.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace Skin {
@@ -21,57 +24,38 @@ int Difference(int high, int low) {
     return static_cast<int>(d);
 }
 
-// Creates the control of `element`; false when the element is not a control.
-bool BuildNode(const MarkupElement& element, std::size_t depth, LayoutNode& node) {
-    LayoutKind kind;
-    SizeRule rule;
-    if (depth > kMaxMarkupDepth || !ControlLayoutFor(element.name, kind, rule)) return false;
-    node.kind = kind;
-    node.sizeRule = rule;
-    node.element = element.name;
-    if (IsContainer(kind)) {
-        for (const MarkupElement& childElement : element.children) {
-            LayoutNode child;
-            if (BuildNode(childElement, depth + 1, child)) {
-                node.children.push_back(std::move(child));
-            }
-        }
+// The layout model's side of BuildMarkupTree: every control class of the table, children kept
+// by the layout containers only (a combo box's items are not laid out).
+struct LayoutBuilder {
+    using Node = std::unique_ptr<LayoutNode>;
+    Node Create(const MarkupElement& element) {
+        const ControlClassInfo* info = FindControlClass(element.name);
+        if (!info) return nullptr;
+        Node node = std::make_unique<LayoutNode>();
+        node->kind = info->kind;
+        node->sizeRule = info->rule;
+        node->element = element.name;
+        return node;
     }
-    for (const MarkupAttribute& a : element.attributes) ApplyLayoutAttribute(node, a.name, a.value);
-    if (kind == LayoutKind::Tab) InitTabPages(node);
-    return true;
-}
+    bool Adopt(Node& parent, Node& child) {
+        if (!IsContainer(parent->kind)) return false;
+        parent->children.push_back(std::move(*child));
+        return true;
+    }
+    void Configure(Node& node, const MarkupElement& element) {
+        for (const MarkupAttribute& a : element.attributes) ApplyLayoutAttribute(*node, a.name, a.value);
+        if (node->kind == LayoutKind::Tab) InitTabPages(*node);
+    }
+};
 
 }  // namespace
 
 bool ControlLayoutFor(const std::wstring& elementName, LayoutKind& kind, SizeRule& rule) {
-    static const struct {
-        const wchar_t* name;
-        LayoutKind kind;
-        SizeRule rule;
-    } kControls[] = {
-        {L"VerticalLayout", LayoutKind::Vertical, SizeRule::Fixed},
-        {L"HorizontalLayout", LayoutKind::Horizontal, SizeRule::Fixed},
-        {L"TabLayout", LayoutKind::Tab, SizeRule::Fixed},
-        {L"Control", LayoutKind::Control, SizeRule::Fixed},
-        {L"Label", LayoutKind::Control, SizeRule::Text},
-        {L"Progress", LayoutKind::Control, SizeRule::Text},
-        {L"SequenceLabel", LayoutKind::Control, SizeRule::Text},
-        {L"Button", LayoutKind::Control, SizeRule::Button},
-        {L"CheckBox", LayoutKind::Control, SizeRule::Button},
-        {L"Edit", LayoutKind::Control, SizeRule::Button},
-        {L"SequenceButton", LayoutKind::Control, SizeRule::Button},
-        {L"Combo", LayoutKind::Control, SizeRule::Button},
-        {L"ListLabelElement", LayoutKind::Control, SizeRule::Text},
-    };
-    for (const auto& c : kControls) {
-        if (SameNameIgnoringCase(elementName, c.name)) {
-            kind = c.kind;
-            rule = c.rule;
-            return true;
-        }
-    }
-    return false;
+    const ControlClassInfo* info = FindControlClass(elementName);
+    if (!info) return false;
+    kind = info->kind;
+    rule = info->rule;
+    return true;
 }
 
 bool ApplyLayoutAttribute(LayoutNode& node, const std::wstring& name, const std::wstring& value) {
@@ -114,13 +98,11 @@ bool ApplyLayoutAttribute(LayoutNode& node, const std::wstring& name, const std:
 }
 
 LayoutTree BuildLayoutTree(const MarkupElement& documentRoot) {
+    LayoutBuilder builder;
     LayoutTree tree;
-    for (const MarkupElement& element : documentRoot.children) {
-        LayoutNode node;
-        if (BuildNode(element, 2, node) && !tree.hasRoot) {
-            tree.hasRoot = true;
-            tree.root = std::move(node);
-        }
+    if (std::unique_ptr<LayoutNode> root = BuildMarkupTree(documentRoot, builder)) {
+        tree.hasRoot = true;
+        tree.root = std::move(*root);
     }
     return tree;
 }

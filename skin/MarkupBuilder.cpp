@@ -2,6 +2,7 @@
 
 #include "skin/FontElement.h"
 #include "skin/Markup.h"
+#include "skin/MarkupTree.h"
 #include "skin/SkinFiles.h"
 #include "skin/UIButton.h"
 #include "skin/UICombo.h"
@@ -15,42 +16,55 @@ namespace {
 
 bool Is(const std::wstring& name, const wchar_t* known) { return _wcsicmp(name.c_str(), known) == 0; }
 
-// Creates the control of an element, builds its children into it first, then binds it to the
-// manager and applies its attributes in document order. Null when the element is no control.
-CControlUI* BuildControl(const MarkupElement& element, IDialogBuilderCallback* callback,
-                         CUIManager* manager) {
-    CControlUI* control = CreateKnownControl(element.name);
-    if (!control && callback) control = callback->CreateControl(element.name.c_str());
-    if (!control) return nullptr;  // skipped together with everything inside it
-    auto* container = dynamic_cast<IContainerUI*>(control);
-    for (const MarkupElement& child : element.children) {
-        CControlUI* item = BuildControl(child, callback, manager);
-        if (!item) continue;
-        if (!container || !container->Add(item)) delete item;
+// The program's side of BuildMarkupTree: the toolkit's classes, or the window's callback for
+// the rest; a control takes the children it holds (IContainerUI::Add), is bound to the manager
+// and then gets its attributes.
+struct ControlBuilder {
+    using Node = std::unique_ptr<CControlUI>;
+    IDialogBuilderCallback* callback;
+    CUIManager* manager;
+
+    Node Create(const MarkupElement& element) {
+        Node control(CreateKnownControl(element.name));
+        if (!control && callback) control.reset(callback->CreateControl(element.name.c_str()));
+        return control;
     }
-    control->SetManager(manager);
-    for (const MarkupAttribute& attribute : element.attributes)
-        control->SetAttribute(attribute.name, attribute.value);
-    if (auto* tab = dynamic_cast<CTabLayoutUI*>(control)) tab->InitPages();
-    return control;
-}
+    bool Adopt(Node& parent, Node& child) {
+        auto* container = dynamic_cast<IContainerUI*>(parent.get());
+        if (!container || !container->Add(child.get())) return false;
+        child.release();
+        return true;
+    }
+    void Configure(Node& control, const MarkupElement& element) {
+        control->SetManager(manager);
+        for (const MarkupAttribute& attribute : element.attributes)
+            control->SetAttribute(attribute.name, attribute.value);
+        if (auto* tab = dynamic_cast<CTabLayoutUI*>(control.get())) tab->InitPages();
+    }
+};
 
 }  // namespace
 
 CControlUI* CreateKnownControl(const std::wstring& name) {
-    if (Is(name, L"Control")) return new CControlUI;
-    if (Is(name, L"Label")) return new CLabelUI;
-    if (Is(name, L"Button")) return new CButtonUI;
-    if (Is(name, L"Option")) return new COptionUI;
-    if (Is(name, L"CheckBox")) return new CCheckBoxUI;
-    if (Is(name, L"Edit")) return new CEditUI;
-    if (Is(name, L"Progress")) return new CProgressUI;
-    if (Is(name, L"Combo")) return new CComboUI;
-    if (Is(name, L"ListLabelElement")) return new CListLabelElementUI;
-    if (Is(name, L"Container")) return new CContainerUI;
-    if (Is(name, L"VerticalLayout")) return new CVerticalLayoutUI;
-    if (Is(name, L"HorizontalLayout")) return new CHorizontalLayoutUI;
-    if (Is(name, L"TabLayout")) return new CTabLayoutUI;
+    const ControlClassInfo* info = FindControlClass(name);
+    if (!info || info->builtByWindow) return nullptr;
+    switch (info->id) {
+        case ControlClass::Control: return new CControlUI;
+        case ControlClass::Label: return new CLabelUI;
+        case ControlClass::Button: return new CButtonUI;
+        case ControlClass::Option: return new COptionUI;
+        case ControlClass::CheckBox: return new CCheckBoxUI;
+        case ControlClass::Edit: return new CEditUI;
+        case ControlClass::Progress: return new CProgressUI;
+        case ControlClass::Combo: return new CComboUI;
+        case ControlClass::ListLabelElement: return new CListLabelElementUI;
+        case ControlClass::Container: return new CContainerUI;
+        case ControlClass::VerticalLayout: return new CVerticalLayoutUI;
+        case ControlClass::HorizontalLayout: return new CHorizontalLayoutUI;
+        case ControlClass::TabLayout: return new CTabLayoutUI;
+        case ControlClass::SequenceLabel:
+        case ControlClass::SequenceButton: break;
+    }
     return nullptr;
 }
 
@@ -81,14 +95,8 @@ CControlUI* CMarkupBuilder::CreateFromBytes(const std::string& bytes,
             for (const MarkupAttribute& attribute : root.attributes)
                 manager->SetWindowAttribute(attribute.name, attribute.value);
     }
-    CControlUI* first = nullptr;
-    for (const MarkupElement& child : root.children) {
-        if (Is(child.name, L"Font")) continue;
-        CControlUI* control = BuildControl(child, callback, manager);
-        if (!control) continue;
-        if (first) delete control;  // one root control only
-        else first = control;
-    }
+    ControlBuilder builder{callback, manager};
+    CControlUI* first = BuildMarkupTree(root, builder).release();
     if (!first) m_error = L"No control in the document";
     return first;
 }

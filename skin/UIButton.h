@@ -11,8 +11,7 @@ namespace Skin {
 class CButtonUI : public CLabelUI {
 public:
     CButtonUI();
-    const wchar_t* GetClass() const override { return L"Button"; }
-    SizeRule Rule() const override { return SizeRule::Button; }
+    ControlClass Class() const override { return ControlClass::Button; }
     void SetAttribute(const std::wstring& name, const std::wstring& value) override;
     bool WantsMouse() const override { return true; }
     void Event(const UIEventArgs& event) override;
@@ -37,7 +36,7 @@ protected:
 // A two-state button: activation sends "click", flips the state, sends "selectchanged".
 class COptionUI : public CButtonUI {
 public:
-    const wchar_t* GetClass() const override { return L"Option"; }
+    ControlClass Class() const override { return ControlClass::Option; }
     void SetAttribute(const std::wstring& name, const std::wstring& value) override;
     void Activate() override;
     bool IsSelected() const { return m_selected; }
@@ -55,7 +54,7 @@ protected:
 
 class CCheckBoxUI : public COptionUI {
 public:
-    const wchar_t* GetClass() const override { return L"CheckBox"; }
+    ControlClass Class() const override { return ControlClass::CheckBox; }
 };
 
 }  // namespace Skin

@@ -9,7 +9,7 @@ namespace Skin {
 // One entry of a combo box: a label that shows its text ("ListLabelElement").
 class CListLabelElementUI : public CLabelUI {
 public:
-    const wchar_t* GetClass() const override { return L"ListLabelElement"; }
+    ControlClass Class() const override { return ControlClass::ListLabelElement; }
 };
 
 // A drop-down choice ("Combo"): its child elements are its items, which are neither laid out
@@ -19,9 +19,7 @@ public:
 // box has the focus.
 class CComboUI : public CButtonUI, public IContainerUI {
 public:
-    const wchar_t* GetClass() const override { return L"Combo"; }
-    LayoutKind Kind() const override { return LayoutKind::Control; }
-    SizeRule Rule() const override { return SizeRule::Button; }
+    ControlClass Class() const override { return ControlClass::Combo; }
 
     bool Add(CControlUI* control) override;
     int GetCount() const override { return static_cast<int>(m_items.size()); }

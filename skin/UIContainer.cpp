@@ -1,5 +1,6 @@
 #include "skin/UIContainer.h"
 
+#include "skin/TabPages.h"
 #include "skin/UIManager.h"
 
 namespace Skin {
@@ -28,24 +29,27 @@ void CContainerUI::PaintChildren(HDC dc, const RECT& paint) {
         if (item->IsVisible()) item->DoPaint(dc, paint);
 }
 
+std::vector<bool> CTabLayoutUI::PageVisibility() const {
+    std::vector<bool> visible;
+    for (const auto& item : m_items) visible.push_back(item->IsVisible());
+    return visible;
+}
+
 void CTabLayoutUI::InitPages() {
-    m_curSel = -1;
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        if (m_curSel < 0 && m_items[i]->IsVisible()) {
-            m_curSel = static_cast<int>(i);
-            continue;
-        }
-        m_items[i]->Layout().visible = false;
-    }
+    std::vector<bool> visible = PageVisibility();
+    m_curSel = InitTabPages(visible);
+    for (size_t i = 0; i < m_items.size(); ++i) m_items[i]->Layout().visible = visible[i];
 }
 
 bool CTabLayoutUI::SelectItem(int index) {
-    if (index < 0 || index >= static_cast<int>(m_items.size())) return false;
-    if (index == m_curSel) return true;
+    std::vector<bool> visible = PageVisibility();
     const int old = m_curSel;
-    m_curSel = index;
-    for (size_t i = 0; i < m_items.size(); ++i)
-        m_items[i]->SetVisible(static_cast<int>(i) == index);
+    switch (SelectTabPage(visible, m_curSel, index)) {
+        case PageSelection::OutOfRange: return false;
+        case PageSelection::AlreadyCurrent: return true;
+        case PageSelection::Changed: break;
+    }
+    for (size_t i = 0; i < m_items.size(); ++i) m_items[i]->SetVisible(visible[i]);
     NeedParentUpdate();
     if (m_manager) {
         m_manager->Relayout();

@@ -15,8 +15,7 @@ public:
 // A control with children, drawn after the container itself.
 class CContainerUI : public CControlUI, public IContainerUI {
 public:
-    const wchar_t* GetClass() const override { return L"Container"; }
-    LayoutKind Kind() const override { return LayoutKind::Vertical; }
+    ControlClass Class() const override { return ControlClass::Container; }
     bool Add(CControlUI* control) override;
     int GetCount() const override { return static_cast<int>(m_items.size()); }
     CControlUI* GetItemAt(int index) const override;
@@ -29,22 +28,19 @@ protected:
 
 class CVerticalLayoutUI : public CContainerUI {
 public:
-    const wchar_t* GetClass() const override { return L"VerticalLayout"; }
-    LayoutKind Kind() const override { return LayoutKind::Vertical; }
+    ControlClass Class() const override { return ControlClass::VerticalLayout; }
 };
 
 class CHorizontalLayoutUI : public CContainerUI {
 public:
-    const wchar_t* GetClass() const override { return L"HorizontalLayout"; }
-    LayoutKind Kind() const override { return LayoutKind::Horizontal; }
+    ControlClass Class() const override { return ControlClass::HorizontalLayout; }
 };
 
 // Shows one child (page) at a time. The first visible child becomes the current page once
 // the tree is built; later children are hidden.
 class CTabLayoutUI : public CContainerUI {
 public:
-    const wchar_t* GetClass() const override { return L"TabLayout"; }
-    LayoutKind Kind() const override { return LayoutKind::Tab; }
+    ControlClass Class() const override { return ControlClass::TabLayout; }
     // Makes the first visible child the current page and hides the others (no notification).
     void InitPages();
     // Out of range: false, nothing changes. The current page: true, nothing is sent.
@@ -53,6 +49,7 @@ public:
     int GetCurSel() const { return m_curSel; }
 
 private:
+    std::vector<bool> PageVisibility() const;
     int m_curSel = -1;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "skin/ControlClasses.h"
 #include "skin/LayoutNode.h"
 
 namespace Skin {
@@ -51,9 +52,11 @@ public:
     CControlUI(const CControlUI&) = delete;
     CControlUI& operator=(const CControlUI&) = delete;
 
-    virtual const wchar_t* GetClass() const { return L"Control"; }
-    virtual LayoutKind Kind() const { return LayoutKind::Control; }
-    virtual SizeRule Rule() const { return SizeRule::Fixed; }
+    // The class decides the element name, the layout kind and the size rule (ControlClasses.h).
+    virtual ControlClass Class() const { return ControlClass::Control; }
+    const wchar_t* GetClass() const { return ControlClassOf(Class()).element; }
+    LayoutKind Kind() const { return ControlClassOf(Class()).kind; }
+    SizeRule Rule() const { return ControlClassOf(Class()).rule; }
 
     const std::wstring& GetName() const { return m_layout.name; }
     void SetName(const std::wstring& name) { m_layout.name = name; }

@@ -10,8 +10,7 @@ class CEditUI : public CLabelUI {
 public:
     CEditUI();
     ~CEditUI() override;
-    const wchar_t* GetClass() const override { return L"Edit"; }
-    SizeRule Rule() const override { return SizeRule::Button; }
+    ControlClass Class() const override { return ControlClass::Edit; }
     bool WantsMouse() const override { return true; }
     void Event(const UIEventArgs& event) override;
     std::wstring GetText() const override;

@@ -10,8 +10,7 @@ namespace Skin {
 class CLabelUI : public CControlUI {
 public:
     CLabelUI();
-    const wchar_t* GetClass() const override { return L"Label"; }
-    SizeRule Rule() const override { return SizeRule::Text; }
+    ControlClass Class() const override { return ControlClass::Label; }
     void SetAttribute(const std::wstring& name, const std::wstring& value) override;
 
 protected:

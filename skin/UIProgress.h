@@ -9,7 +9,7 @@ namespace Skin {
 class CProgressUI : public CLabelUI {
 public:
     CProgressUI();
-    const wchar_t* GetClass() const override { return L"Progress"; }
+    ControlClass Class() const override { return ControlClass::Progress; }
     void SetAttribute(const std::wstring& name, const std::wstring& value) override;
     void SetValue(int value);  // clamped into [minimum, maximum]
     int GetValue() const { return m_range.value; }

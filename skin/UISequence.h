@@ -59,7 +59,7 @@ protected:
 class CSequenceLabelUI : public CSequenceControl<CLabelUI> {
 public:
     CSequenceLabelUI() : CSequenceControl(false, 30) {}
-    const wchar_t* GetClass() const override { return L"SequenceLabel"; }
+    ControlClass Class() const override { return ControlClass::SequenceLabel; }
     // Hiding the control itself stops its animation (hiding the page it stands on does not).
     void SetVisible(bool visible) override;
     void StartSequence() { m_player.Start(*this); }
@@ -69,7 +69,7 @@ public:
 class CSequenceButtonUI : public CSequenceControl<CButtonUI> {
 public:
     CSequenceButtonUI() : CSequenceControl(true, 60) {}
-    const wchar_t* GetClass() const override { return L"SequenceButton"; }
+    ControlClass Class() const override { return ControlClass::SequenceButton; }
 };
 
 }  // namespace Skin

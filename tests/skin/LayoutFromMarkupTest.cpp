@@ -1,3 +1,4 @@
+#include "skin/ControlClasses.h"
 #include "skin/LayoutFromMarkup.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,8 @@ TEST(ControlLayoutFor, KnownElementsIgnoringCase) {
         {L"SequenceButton", LayoutKind::Control, SizeRule::Button},
         {L"Combo", LayoutKind::Control, SizeRule::Button},
         {L"listlabelelement", LayoutKind::Control, SizeRule::Text},
+        {L"Option", LayoutKind::Control, SizeRule::Button},
+        {L"container", LayoutKind::Vertical, SizeRule::Fixed},
     };
     for (const Known& k : known) {
         LayoutKind kind = LayoutKind::Tab;
@@ -60,6 +63,17 @@ TEST(ControlLayoutFor, KnownElementsIgnoringCase) {
     for (const wchar_t* name : {L"Window", L"Font", L"Image", L"Default", L"Include", L"List",
                                 L"Labels", L"", L"Butto"}) {
         EXPECT_FALSE(Skin::ControlLayoutFor(name, kind, rule));
+    }
+}
+
+TEST(ControlClasses, EveryClassIsFoundByItsElementNameAndIdentity) {
+    for (int i = 0; i <= static_cast<int>(Skin::ControlClass::SequenceButton); ++i) {
+        const auto id = static_cast<Skin::ControlClass>(i);
+        const Skin::ControlClassInfo& info = Skin::ControlClassOf(id);
+        EXPECT_EQ(info.id, id) << i;
+        EXPECT_EQ(Skin::FindControlClass(info.element), &info) << i;
+        // Whatever holds items lays them out, except the combo box.
+        EXPECT_EQ(info.holdsItems, info.kind != LayoutKind::Control || id == Skin::ControlClass::Combo);
     }
 }
 

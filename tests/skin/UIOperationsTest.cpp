@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -213,6 +214,23 @@ struct SequenceFactory : IDialogBuilderCallback {
         return nullptr;
     }
 };
+
+// The program's controls are what the layout model's table says they are: the toolkit builds
+// every class that is not the window's, the window's builder the others.
+TEST(UIOperations, EveryControlClassIsBuiltAsTheTableSays) {
+    SequenceFactory window;
+    for (int i = 0; i <= static_cast<int>(ControlClass::SequenceButton); ++i) {
+        const ControlClassInfo& info = ControlClassOf(static_cast<ControlClass>(i));
+        std::unique_ptr<CControlUI> known(CreateKnownControl(info.element));
+        EXPECT_EQ(known != nullptr, !info.builtByWindow) << i;
+        std::unique_ptr<CControlUI> control(known ? known.release()
+                                                  : window.CreateControl(info.element));
+        ASSERT_NE(control, nullptr) << i;
+        EXPECT_EQ(control->Class(), info.id) << i;
+        EXPECT_STREQ(control->GetClass(), info.element);
+        EXPECT_EQ(dynamic_cast<IContainerUI*>(control.get()) != nullptr, info.holdsItems) << i;
+    }
+}
 
 TEST(UIOperations, SequenceLabelPlaysFromItsPattern) {
     // The main window's animation as its document writes it.
