@@ -72,7 +72,8 @@ void CUninstaller::Run() {
     }
     lock.reset();
     const bool decided = Utils::FollowUntilExit(
-        *m_child, m_codePage, [this](const std::wstring& chunk) { return Parse(chunk); });
+        *m_child, m_codePage, [this](const std::wstring& chunk) { return Parse(chunk); },
+        [](const std::wstring& line) { return ParseUninstallStatusLine(line).result != 0; });
     m_child.reset();
     if (!decided) Send(5003, 1);
 }
