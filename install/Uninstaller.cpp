@@ -27,7 +27,9 @@ CUninstaller::~CUninstaller() {
     m_thread.reset();  // waits for a running uninstall
 }
 
-void CUninstaller::Start() {
+void CUninstaller::Start(std::function<bool()> mayRun) {
+    Join();  // mayRun belongs to the next run
+    m_mayRun = std::move(mayRun);
     std::wstring user;
     Utils::GetActiveSessionUserName(user);
     m_commandLine = BuildUninstallCommandLine(m_uninstaller, Utils::IsAdminAccount(user),
@@ -45,6 +47,7 @@ void CUninstaller::Send(int code, double progress, const std::wstring& message) 
 }
 
 void CUninstaller::Run() {
+    if (m_mayRun && !m_mayRun()) return;
     if (!PathFileExistsW(m_uninstaller.c_str()) ||
         (GetFileAttributesW(m_uninstaller.c_str()) & FILE_ATTRIBUTE_DIRECTORY)) {
         Send(5004, 1, kUninstallerMissingMessage);
