@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <vector>
 
+#include "sys/Clock.h"
 #include "sys/Exception.h"
 
 namespace Utils {
@@ -137,25 +139,27 @@ void ChildProcess::DrainErrors() {
 }
 
 bool ChildProcess::ReadChunk(std::string& bytes) {
-    char buffer[1024] = {};
+    char buffer[1024];
     DWORD read = 0;
     const BOOL ok = ReadFile(m_output.ReadEnd(), buffer, sizeof buffer, &read, nullptr);
     if (!ok && read == 0) return false;
-    size_t length = 0;
-    while (length < read && buffer[length] != '\0') ++length;
-    bytes.assign(buffer, length);
+    bytes.assign(buffer, read);
     return true;
 }
 
-bool ChildProcess::WaitForOutput(std::string& bytes) {
+ChildProcess::Wait ChildProcess::WaitForOutput(std::string& bytes, unsigned quietMs) {
+    const std::uint64_t start = SteadyMilliseconds();
     for (;;) {
         const bool ended = HasEnded();
         DWORD available = 0;
         if (!PeekNamedPipe(m_output.ReadEnd(), nullptr, 0, nullptr, &available, nullptr))
-            return false;  // every write end is closed and nothing is left
-        if (available > 0) return ReadChunk(bytes);
-        if (ended) return false;  // what it wrote before it ended has been read
-        Sleep(10);
+            return Wait::Ended;  // every write end is closed and nothing is left
+        if (available > 0) return ReadChunk(bytes) ? Wait::Output : Wait::Ended;
+        if (ended) return Wait::Ended;  // what it wrote before it ended has been read
+        if (quietMs != kNoTimeLimit && SteadyMilliseconds() - start >= quietMs)
+            return Wait::Quiet;
+        // Looks again after a moment, or at once when the child ends.
+        WaitForSingleObject(m_process.get(), 10);
     }
 }
 

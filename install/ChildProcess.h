@@ -22,13 +22,22 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // One blocking read of at most 1024 bytes of standard output, cut at the first zero byte.
-    // False when the read gave nothing (the pipe is closed and empty).
+    // One blocking read of at most 1024 bytes of standard output, as it came (zero bytes
+    // included: what they mean is the reader's concern). False when the read gave nothing
+    // (the pipe is closed and empty).
     bool ReadChunk(std::string& bytes);
-    // The next chunk of standard output, waiting for it while the child runs: false once the
-    // child has ended (or closed its output) and everything it wrote has been read. A
-    // grandchild that inherited the pipe cannot hold the reader after the child has ended.
-    bool WaitForOutput(std::string& bytes);
+
+    // What waiting for standard output came to.
+    enum class Wait {
+        Output,  // a chunk was read
+        Quiet,   // nothing came within the time given
+        Ended,   // the child has ended (or closed its output) and everything it wrote was read
+    };
+    static const unsigned kNoTimeLimit = ~0u;
+    // The next chunk of standard output, waiting for it while the child runs, at most
+    // quietMs milliseconds (kNoTimeLimit: as long as it runs). A grandchild that inherited
+    // the pipe cannot hold the reader after the child has ended.
+    Wait WaitForOutput(std::string& bytes, unsigned quietMs = kNoTimeLimit);
     // Whether the process has ended (by its handle: an exit code of 259 is an exit code too).
     bool HasEnded() const;
     // Waits, without a time limit, for the child to end; output it still writes is discarded.

@@ -20,6 +20,8 @@ std::wstring& LastFailedPackage() {
     return path;
 }
 
+const wchar_t kProductExe[] = L"quillmoss.exe";
+
 const wchar_t kDownloadTag[] = L"CDownloadInstaller::Start::DownloadEventHandler::operator ()";
 const wchar_t kUninstallTag[] = L"CDownloadInstaller::Start::UninstallEventHandler::operator ()";
 const wchar_t kInstallTag[] = L"CDownloadInstaller::Start::InstallEventHandler::operator ()";
@@ -67,7 +69,7 @@ void CDownloadInstaller::SetParams(const std::wstring& url, const std::wstring& 
     m_language = language;
 }
 
-void CDownloadInstaller::Start() {
+PipelineStart CDownloadInstaller::Start() {
     m_packagePath = m_installDir + L"\\__Package_" + L"quillmoss" + L".exe";
     DEBUG_LOG(L"DL_TYPE=%d\r\n", TheInstallerConfig().DownloadType);
     if (!m_downloader) {
@@ -109,13 +111,20 @@ void CDownloadInstaller::Start() {
         m_uninstaller.reset(new CUninstaller(
             [this](int c, double p, const wchar_t* m) { OnUninstallEvent(c, p, m); }, copy,
             folder));
-        if (TheInstallerConfig().InsNew) {
-            while (FindRunningProcess(L"quillmoss.exe") != 0) Utils::SleepFor(100);
+        // With InsNew the uninstall waits until the product has ended: on the uninstaller's
+        // thread, never on the caller's (the window's, which must keep answering).
+        if (TheInstallerConfig().InsNew && FindRunningProcess(kProductExe) != 0) {
+            m_uninstaller->Start([this] {
+                while (!m_stopping && FindRunningProcess(kProductExe) != 0) Utils::SleepFor(100);
+                return !m_stopping;
+            });
+            return PipelineStart::WaitingForProduct;
         }
         m_uninstaller->Start();
     } else {
         m_downloader->Start();
     }
+    return PipelineStart::Started;
 }
 
 void CDownloadInstaller::Forward(int code, double progress, const wchar_t* message) {

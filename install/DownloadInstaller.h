@@ -10,6 +10,12 @@ class CInstaller;
 class CUninstaller;
 class PrivateFolder;
 
+// How a start went on.
+enum class PipelineStart {
+    Started,             // the first stage runs
+    WaitingForProduct,   // with InsNew, the uninstall waits for the running product to end
+};
+
 // Chains the three stages: removes the previous version, downloads the package, runs it
 // silently; forwards every event to the owner, then reacts to it. Destruction waits for the
 // running stage; from its start no event reaches the owner and no further stage starts.
@@ -23,7 +29,10 @@ public:
     void SetParams(const std::wstring& url, const std::wstring& oldUninstaller,
                    const std::wstring& installDir, bool desktopShortcut, bool startShortcut,
                    bool adminAccount, bool elevated, const std::wstring& language);
-    void Start();
+    // Starts the first stage and returns at once. With InsNew and the product running, the
+    // uninstall first waits, on its own thread, for the product to end; destruction ends that
+    // wait, and nothing more runs.
+    PipelineStart Start();
 
 private:
     void OnDownloadEvent(int code, double progress, const wchar_t* message);

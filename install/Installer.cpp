@@ -69,7 +69,8 @@ void CInstaller::Run() {
     // Held while the package reports, not only until its process exists: nobody can change
     // or delete it under the running installer either.
     const int result = Utils::FollowUntilDecisive(
-        *m_child, m_codePage, [this](const std::wstring& chunk) { return Parse(chunk); });
+        *m_child, m_codePage, [this](const std::wstring& chunk) { return Parse(chunk); },
+        [](const std::wstring& line) { return ParsePackageStatusLine(line).result != 0; });
     m_packageLock.reset();
     m_child.reset();
     if (result == 0) Send(2003, 1);

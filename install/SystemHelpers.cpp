@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include "install/FolderPath.h"
+
 unsigned long FindRunningProcess(const std::wstring& name) {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return 0;
@@ -23,11 +25,8 @@ bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 }  // namespace
 
 bool CreateFolderWithParents(const std::wstring& path) {
-    if (path.size() > MAX_PATH) return false;
-    for (size_t at = path.find(L'\\'); at != std::wstring::npos; at = path.find(L'\\', at + 1)) {
-        const std::wstring prefix = path.substr(0, at + 1);
-        if (prefix.size() <= 3 && prefix.find(L':') != std::wstring::npos) continue;  // "C:\"
-        if (!Exists(prefix) && !CreateDirectoryW(prefix.c_str(), nullptr)) return false;
-    }
-    return Exists(path) || CreateDirectoryW(path.c_str(), nullptr);
+    if (path.empty() || path.size() > MAX_PATH) return false;
+    for (const std::wstring& folder : FoldersToCreate(path))
+        if (!Exists(folder) && !CreateDirectoryW(folder.c_str(), nullptr)) return false;
+    return true;
 }

@@ -27,7 +27,9 @@ CUninstaller::~CUninstaller() {
     m_thread.reset();  // waits for a running uninstall
 }
 
-void CUninstaller::Start() {
+void CUninstaller::Start(std::function<bool()> mayRun) {
+    Join();  // mayRun belongs to the next run
+    m_mayRun = std::move(mayRun);
     std::wstring user;
     Utils::GetActiveSessionUserName(user);
     m_commandLine = BuildUninstallCommandLine(m_uninstaller, Utils::IsAdminAccount(user),
@@ -45,6 +47,7 @@ void CUninstaller::Send(int code, double progress, const std::wstring& message) 
 }
 
 void CUninstaller::Run() {
+    if (m_mayRun && !m_mayRun()) return;
     if (!PathFileExistsW(m_uninstaller.c_str()) ||
         (GetFileAttributesW(m_uninstaller.c_str()) & FILE_ATTRIBUTE_DIRECTORY)) {
         Send(5004, 1, kUninstallerMissingMessage);
@@ -72,7 +75,8 @@ void CUninstaller::Run() {
     }
     lock.reset();
     const bool decided = Utils::FollowUntilExit(
-        *m_child, m_codePage, [this](const std::wstring& chunk) { return Parse(chunk); });
+        *m_child, m_codePage, [this](const std::wstring& chunk) { return Parse(chunk); },
+        [](const std::wstring& line) { return ParseUninstallStatusLine(line).result != 0; });
     m_child.reset();
     if (!decided) Send(5003, 1);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,8 +17,10 @@ public:
                  const std::wstring& folder);
     ~CUninstaller();  // waits for a running uninstall
 
-    // Builds the command line and starts the uninstall on the "UnInstaller" thread.
-    void Start();
+    // Builds the command line and starts the uninstall on the "UnInstaller" thread. When
+    // given, mayRun runs first on that thread and may wait there (for a program to end, say);
+    // when it returns false the run ends without running anything or sending an event.
+    void Start(std::function<bool()> mayRun = nullptr);
     void Join();
 
     const std::wstring& CommandLine() const { return m_commandLine; }
@@ -35,6 +38,7 @@ private:
     unsigned int m_codePage = 0;
     std::unique_ptr<Utils::Thread> m_thread;  // joined by the destructor before anything goes
     std::unique_ptr<Utils::ChildProcess> m_child;
+    std::function<bool()> m_mayRun;
 };
 
 extern const wchar_t kUninstallerMissingMessage[];  // "可执行卸载文件不存在"

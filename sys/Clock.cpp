@@ -14,6 +14,8 @@ void SleepFor(unsigned milliseconds) { ::Sleep(milliseconds / g_divisor.load());
 
 std::int64_t NowSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
+std::uint64_t SteadyMilliseconds() { return GetTickCount64(); }
+
 void SetSleepDivisor(unsigned divisor) { g_divisor = divisor == 0 ? 1 : divisor; }
 
 }  // namespace Utils

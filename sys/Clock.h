@@ -8,6 +8,8 @@ namespace Utils {
 // milliseconds instead of seconds.
 void SleepFor(unsigned milliseconds);
 std::int64_t NowSeconds();  // calendar seconds, as time() gives them
+// Milliseconds since an arbitrary start, never going back: for measuring a pause.
+std::uint64_t SteadyMilliseconds();
 
 // Divides every SleepFor by divisor (1 restores real time; 0 is taken as 1).
 void SetSleepDivisor(unsigned divisor);

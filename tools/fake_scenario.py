@@ -35,6 +35,11 @@ class Scenario:
         self.lines.append('sleep %d' % ms)
         return self
 
+    def waitfile(self, path):
+        """Pauses until a file exists at path (a Windows path): the test says when to go on."""
+        self.lines.append('waitfile ' + path.encode().hex())
+        return self
+
     def file(self, path, content=b''):
         self.lines.append('file %s %s' % (path.encode().hex(), bytes(content).hex()))
         return self

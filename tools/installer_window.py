@@ -252,8 +252,12 @@ def _drawn(rgb):
 def page_shown(window):
     """The page of the main window told by the pixels where the pages differ: the folder
     button (page 1), the install button (page 0), the "立即体验" button (page 3) and the
-    progress bar (page 2); None while none of them shows (a prompt over it, a repaint)."""
-    folder, install, finish, bar = window.pixels([(519, 197), (300, 238), (300, 315), (60, 348)])
+    progress bar (page 2); None while none of them shows (a prompt over it, a repaint) or the
+    window is not painted at all (Wine shows it black: a thread that stopped answering)."""
+    folder, install, finish, bar, ground = window.pixels(
+        [(519, 197), (300, 238), (300, 315), (60, 348), (20, 100)])
+    if min(ground) < 200:  # the pale ground every page has there
+        return None
     if _blue(folder):
         return 1
     if _blue(install) and not _drawn(bar):

@@ -6,6 +6,7 @@
 #include <shlwapi.h>
 
 #include "app/InstallerConfig.h"
+#include "install/DownloadInstaller.h"
 #include "skin/SkinFiles.h"
 #include "sys/NetworkCheck.h"
 #include "sys/Thread.h"
@@ -117,7 +118,7 @@ void CMainWnd::OnInstallGoAhead(WPARAM goAhead) {
     if (goAhead) {
         m_startPage = CurrentPage();
         if (m_mainTab) m_mainTab->SelectItem(2);
-        m_session->StartPipeline();
+        if (m_session->StartPipeline() == PipelineStart::WaitingForProduct) ShowWaitingForProduct();
     }
     SetInstallButtonsEnabled(true);
 }
@@ -125,6 +126,11 @@ void CMainWnd::OnInstallGoAhead(WPARAM goAhead) {
 void CMainWnd::OnPipelineEvent(PipelineEvent* event) {
     if (!event) return;
     std::unique_ptr<PipelineEvent> record(event);
+    if (m_waitingForProduct) {
+        // the product has ended: the first stage reports, and the progress text is back
+        m_waitingForProduct = false;
+        if (m_progressLb) m_progressLb->SetText(m_textBeforeWaiting);
+    }
     const double scale = TheInstallerConfig().DownloadScale;
     switch (m_session->Apply(*record)) {
     case EventMeaning::DownloadStarted:
@@ -163,6 +169,13 @@ void CMainWnd::ShowProgress(int percent) {
     if (m_progressLb)
         m_progressLb->SetText(FormatProgressText(m_progressLb->GetUserData(), longWait, percent));
     if (m_installPrg) m_installPrg->SetValue(percent);
+}
+
+void CMainWnd::ShowWaitingForProduct() {
+    if (!m_progressLb) return;
+    m_textBeforeWaiting = m_progressLb->GetText();
+    m_progressLb->SetText(kWaitingForProductText);
+    m_waitingForProduct = true;
 }
 
 void CMainWnd::OnDownloadFailed() {

@@ -83,7 +83,12 @@ void CInstallSession::Prepare(const std::wstring& folder, bool desktopShortcut,
                           m_records.elevated, language);
 }
 
-void CInstallSession::StartPipeline() { m_pipeline->Start(); }
+PipelineStart CInstallSession::StartPipeline() {
+    const PipelineStart start = m_pipeline->Start();
+    if (start == PipelineStart::WaitingForProduct)
+        SUPPORT_LOG(L"waiting for %s to end\r\n", kProductExe);
+    return start;
+}
 
 bool CInstallSession::IsOffline(std::uint32_t checkResult) {
     return ((checkResult >> 16) & 0xFFFF) != 0;

@@ -8,6 +8,7 @@
 #include "ui/InstallOutcome.h"
 
 class CDownloadInstaller;
+enum class PipelineStart;
 struct PipelineEvent;
 
 // The installation without a window: the earlier installation, the checks before a start,
@@ -37,7 +38,9 @@ public:
     // Takes folder as this attempt's install folder and hands the pipeline its parameters.
     void Prepare(const std::wstring& folder, bool desktopShortcut, bool quickLaunch,
                  const std::wstring& language);
-    void StartPipeline();
+    // Starts the pipeline and returns at once; WaitingForProduct when it first waits for the
+    // running product to end (with InsNew).
+    PipelineStart StartPipeline();
     // Whether a network check's answer means "no Internet".
     static bool IsOffline(std::uint32_t checkResult);
 

@@ -78,6 +78,7 @@ private:
     void OnCheckNet(WPARAM result);
     void OnInstallGoAhead(WPARAM goAhead);
     void ShowProgress(int percent);
+    void ShowWaitingForProduct();
     void OnDownloadFailed();
     void OnInstallFailed(const std::wstring& text);
     void OnUninstallFailed();
@@ -123,6 +124,8 @@ private:
     std::unique_ptr<Utils::Thread> m_netCheckWorker;
     int m_startPage = 0;
     InstallProgress m_installProgress;
+    bool m_waitingForProduct = false;  // the progress text says so until the next event
+    std::wstring m_textBeforeWaiting;
     std::function<std::uint32_t()> m_tick;
     std::atomic<HWND> m_postTarget{nullptr};  // where workers post; cleared with the window
 };

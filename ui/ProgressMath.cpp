@@ -19,6 +19,7 @@ const std::size_t kTextBuffer = 250;  // characters the text may take, its termi
 }  // namespace
 
 const wchar_t kProgressResetText[] = L"正在安装中:0%，请稍候...";
+const wchar_t kWaitingForProductText[] = L"正在等待Tallowmere退出，请稍候...";
 
 double EffectiveDownloadScale(double scale) {
     if (!std::isfinite(scale) || scale < 0.0 || scale > 1.0) return 0.7;

@@ -36,3 +36,5 @@ std::wstring FormatProgressText(const std::wstring& labelFormat, bool longWait, 
 
 // The text shown after a late installation failure.
 extern const wchar_t kProgressResetText[];
+// The text shown while an update waits for the running product to end.
+extern const wchar_t kWaitingForProductText[];

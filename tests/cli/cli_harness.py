@@ -5,6 +5,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
@@ -45,6 +46,10 @@ class CliDir:
     def run(self, *args, timeout=300, env=None):
         proc = wine(self.exe, *args, timeout=timeout, env=env)
         return proc.returncode, proc.stdout.decode('utf-8'), proc.stderr
+
+    def start(self, *args, env=None):
+        """Starts a subcommand and returns at once; its events can be watched as they come."""
+        return LiveRun([WINE_RUN, self.exe, *args], env)
 
     def fields(self, *args):
         """Runs a subcommand and parses its Name=value lines (in order)."""
@@ -88,6 +93,45 @@ def read_trace(path):
         assert m, repr(line)
         lines.append((m.group(1), m.group(2)))
     return lines
+
+
+class LiveRun:
+    """A running subcommand whose output goes to a file (not a pipe: a Wine service it starts
+    would inherit a pipe and hold it open), read while it runs."""
+
+    def __init__(self, command, env=None):
+        self.out = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=self.out,
+                                     stderr=subprocess.DEVNULL, env=env)
+
+    def text(self):
+        self.out.seek(0)
+        return self.out.read().decode('utf-8')
+
+    def lines(self):
+        """The complete lines written so far."""
+        return self.text().split('\n')[:-1]
+
+    def wait_for(self, wanted, timeout):
+        """Until wanted(lines) holds (True), or the program has ended or timeout seconds
+        have passed (False). The time limit only keeps a broken program from hanging the test;
+        nothing is measured."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            ended = self.proc.poll() is not None
+            if wanted(self.lines()):
+                return True
+            if ended:
+                return False
+            time.sleep(0.1)
+        return False
+
+    def finish(self, timeout=300):
+        """Waits for the end; (exit code, output)."""
+        code = self.proc.wait(timeout=timeout)
+        text = self.text()
+        self.out.close()
+        return code, text
 
 
 class FakeProgram:

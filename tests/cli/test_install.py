@@ -86,6 +86,59 @@ class InstallTest(unittest.TestCase):
                 self.assertEqual(got, events)
                 self.assertEqual(code, exit_code)
 
+    def test_reading_faults(self):
+        cases = [
+            # the cut at a zero byte ends the line: the next write is a line of its own
+            ('a zero byte inside a line',
+             Scenario().out(b'Message=a\x00b\r\n').sleep(300).out('State=Fail\r\n'),
+             START + [(3009, '0', 'a'), (2004, '0', FAILED)], 1),
+            ('a zero byte ends a line begun in an earlier write',
+             Scenario().out('Message=x').sleep(300).out(b'y\x00z').sleep(300)
+             .out('State=Fail\r\n'),
+             START + [(3009, '0', 'xy'), (2004, '0', FAILED)], 1),
+            # a code page the system cannot convert decodes as the system code page
+            ('an unknown code page',
+             Scenario().out('Encode=12345\r\n').sleep(300).out('Message=abc\r\n').sleep(300)
+             .out('State=Fail\r\n'),
+             START + [(3009, '0', 'abc'), (2004, '0', FAILED)], 1),
+            # a line longer than 64 KiB is cut there and handled; what follows is still read
+            ('an over-long line',
+             Scenario().out('Message=' + 'x' * (100 * 1024) + '\r\nState=Fail\r\n'),
+             START + [(3009, '0', 'x' * (64 * 1024 - 8)), (2004, '0', FAILED)], 1),
+            ('megabytes without a line feed, then the outcome',
+             Scenario().outrep(4 * 1024, 'y' * 1024).out('\r\nState=Fail\r\n'),
+             START + [(2004, '0', FAILED)], 1),
+        ]
+        for name, scenario, events, exit_code in cases:
+            with self.subTest(name):
+                pkg = self.package(scenario, folder=name)
+                code, got = self.install(pkg.win)
+                self.assertEqual(got, events)
+                self.assertEqual(code, exit_code)
+
+    def test_a_decisive_last_line_without_line_end_acts_while_the_package_runs(self):
+        # The package writes its outcome without a line end and then waits until the test
+        # has seen the outcome: it must be acted on while the package still runs.
+        cases = [
+            ('success', 'State=Success', (2003, '0', ''), 0),
+            ('failure', 'State= Fail ', (2004, '0', FAILED), 1),
+            ('error', 'Error=disk full', (2004, '1000', 'disk full'), 1),
+        ]
+        for name, line, outcome, exit_code in cases:
+            with self.subTest(name):
+                go = os.path.join(self.work, name + '.go')
+                pkg = self.package(Scenario().out('Progress=0.5\r\n' + line)
+                                   .waitfile(winpath(go)), folder=name)
+                run = self.cli.start('install', pkg.win, '', '--adminact=false',
+                                     '--authorizationact=true')
+                seen = run.wait_for(
+                    lambda lines: str(outcome[0]) in [l.split(' ')[0] for l in lines], 60)
+                open(go, 'w').close()
+                code, out = run.finish()
+                self.assertTrue(seen, 'the outcome came only once the package had ended')
+                self.assertEqual(parse_events(out), START + [(2002, '0.5', ''), outcome])
+                self.assertEqual(code, exit_code)
+
     def test_encodings(self):
         text = 'Message=测试 安装\r\n'
         cases = [

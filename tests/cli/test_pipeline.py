@@ -281,6 +281,37 @@ class PipelineTest(unittest.TestCase):
         self.assertGreater(elapsed, 1.5)
         self.assertEqual(events[0][0], 5002)
 
+    def test_insnew_waits_on_a_worker_and_destruction_ends_the_wait(self):
+        # The product runs until the test lets it go. The start returns at once (the wait is
+        # the worker's), so the pipeline is destroyed after a second, while still waiting:
+        # destruction ends the wait, and nothing is uninstalled or downloaded.
+        go = os.path.join(self.work, 'go')
+        running = FakeProgram(FAKE, os.path.join(self.work, 'run'), 'quillmoss.exe',
+                              Scenario().waitfile(winpath(go)))
+        old = FakeProgram(FAKE, os.path.join(self.work, 'old'), 'uninst.ep')
+        self.scenario('quillmoss_un_asa.exe', Scenario().out('State=Success\r\n'))
+        self.scenario('__Package_quillmoss.exe', Scenario().out('State=Success\r\n'))
+        product = subprocess.Popen([cli_harness.WINE_RUN, running.path])
+        try:
+            deadline = time.monotonic() + 60
+            while time.monotonic() < deadline and not os.path.exists(running.path + '.cmdline'):
+                time.sleep(0.1)
+            run = self.cli.start('pipeline', '--url', self.serve('insnew-destroyed'), '--folder',
+                                 winpath(self.folder), '--old-uninstaller', old.win,
+                                 '--insnew=true', '--destroy-after', '1000')
+            ended = run.wait_for(lambda lines: 'destroyed' in lines, 60)
+            product_ran = product.poll() is None and not os.path.exists(go)
+        finally:
+            open(go, 'w').close()
+            product.wait(timeout=60)
+        code, out = run.finish()
+        self.assertTrue(ended and product_ran,
+                        'the pipeline did not end while the product ran: %r' % out)
+        self.assertEqual((code, out), (3, 'destroyed\n'))
+        self.assertFalse(os.path.exists(os.path.join(self.scenarios,
+                                                     'quillmoss_un_asa.exe.cmdline')))
+        self.assertEqual(self.service.gets('insnew-destroyed.exe'), [])
+
 
 if __name__ == '__main__':
     FAKE = os.path.abspath(sys.argv.pop(2))

@@ -64,6 +64,18 @@ class UninstallTest(unittest.TestCase):
                 self.assertEqual(got, events)
                 self.assertEqual(code, exit_code)
 
+    def test_a_decisive_last_line_without_line_end_acts_while_the_uninstaller_runs(self):
+        go = os.path.join(self.work, 'go')
+        un = self.uninstaller(Scenario().out('Progress=0.5\r\nState=Success')
+                              .waitfile(winpath(go)), 'unterminated')
+        run = self.cli.start('uninstall', un.win, 'C:\\Program Files\\Q')
+        seen = run.wait_for(lambda lines: any(l.startswith('5003 ') for l in lines), 60)
+        open(go, 'w').close()
+        code, out = run.finish()
+        self.assertTrue(seen, 'the outcome came only once the uninstaller had ended')
+        self.assertEqual(parse_events(out), [(5002, '0', ''), (5002, '0.5', ''), (5003, '0', '')])
+        self.assertEqual(code, 0)
+
     def test_only_utf8_encoding_is_recognised(self):
         text = 'Error=测试\r\n'
         utf8 = self.uninstaller(Scenario().out('Encode=UTF8\r\n').sleep(300).out(text), 'utf8')

@@ -6,6 +6,8 @@
 //   outrep N HEX         N such writes
 //   err N                N bytes to standard error, in 4 KiB writes
 //   sleep MS             pause
+//   waitfile PATH_HEX    pause until a file exists at PATH (same "{instdir}" rule): the test
+//                        says when the program goes on
 //   file PATH_HEX HEX    create a file (and its folders) with these bytes; "{instdir}" in the
 //                        UTF-8 path stands for the folder after " /D=" on the command line
 //   copyself PATH_HEX    copy this program to PATH (same "{instdir}" rule)
@@ -148,6 +150,11 @@ int main() {
             long ms = 0;
             command >> ms;
             Sleep(ms);
+        } else if (verb == "waitfile") {
+            std::string path;
+            command >> path;
+            const std::wstring target = ExpandPath(path);
+            while (GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) Sleep(20);
         } else if (verb == "file") {
             std::string path, hex;
             command >> path >> hex;

@@ -1,7 +1,7 @@
 // A child's standard output as the installer follows it: bytes arriving in reads of any size,
-// joined into complete lines, decoded with the code page the lines so far have chosen
-// ("Encode="), split into lines and parsed. The first input byte picks the protocol and the
-// read sizes; the rest is the output.
+// cut at zero bytes, joined into complete lines (over-long ones cut), decoded with the code
+// page the lines so far have chosen ("Encode="), split into lines and parsed. The first input
+// byte picks the protocol and the read sizes; the rest is the output.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +43,32 @@ void CheckSplit(const std::wstring& chunk, const std::vector<std::wstring>& line
     FUZZ_CHECK(i == lines.size());
 }
 
+// What the joiner makes of the reads, byte by byte: each read taken up to its first zero byte,
+// the cut ending a line in progress; a line cut into pieces of the cap.
+class JoinModel {
+public:
+    void Read(const std::string& read) {
+        const std::size_t zero = read.find('\0');
+        for (char c : read.substr(0, zero)) {
+            if (c == '\n') {
+                EndLine();
+                continue;
+            }
+            if (m_line.size() == LineJoiner::kLineCap) EndLine();
+            m_line += c;
+        }
+        if (zero != std::string::npos && !m_line.empty()) EndLine();
+    }
+    std::string Result() const { return m_out + m_line; }
+
+private:
+    void EndLine() {
+        m_out += m_line + '\n';
+        m_line.clear();
+    }
+    std::string m_out, m_line;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -52,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string output = FuzzInput::Bytes(data + 1, size - 1);
 
     LineJoiner joiner;
+    JoinModel model;
     unsigned codePage = 0;
     std::string joined;
     auto parse = [&](const std::string& complete, bool last) {
@@ -74,10 +101,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t n = choices.Next(8) == 0 ? choices.Next(4096) + 1 : choices.Next(16) + 1;
         const std::string read = output.substr(at, n);
         at += read.size();
+        model.Read(read);
         parse(joiner.Feed(read), false);
+        FUZZ_CHECK(joiner.Pending().size() <= LineJoiner::kLineCap);
     }
     parse(joiner.Flush(), true);
     FUZZ_CHECK(joiner.Flush().empty());
-    FUZZ_CHECK(joined == output);  // nothing lost, nothing doubled, nothing reordered
+    // nothing lost, nothing doubled, nothing reordered; line ends only where a line feed, a
+    // zero byte or the cap put them
+    FUZZ_CHECK(joined == model.Result());
+    FUZZ_CHECK(joiner.Examined() <= output.size());
     return 0;
 }

@@ -74,6 +74,18 @@ TEST(InstallRecordsTest, IniRecordsCarryNewDeviceIdEachTime) {
     EXPECT_EQ(IniValue(analytics, L"Init", L"UpdateTime").size(), 19u);
 }
 
+TEST(InstallRecordsTest, FoldersAreCreatedBehindTheLongPathPrefix) {
+    // "\\?\C:\..." names the same folder as "C:\..."; its prefix is no folder to create.
+    const std::wstring plain = TempFolder(L"records-long-prefix\\a\\b");
+    const std::wstring prefixed = L"\\\\?\\" + plain;
+    EXPECT_TRUE(CreateFolderWithParents(prefixed));
+    const DWORD attributes = GetFileAttributesW(plain.c_str());
+    EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_TRUE(CreateFolderWithParents(prefixed));  // existing already
+    EXPECT_FALSE(CreateFolderWithParents(L""));
+}
+
 TEST(InstallRecordsTest, DataDirFallsBackToCommonDocuments) {
     wchar_t saved[MAX_PATH] = {};
     GetEnvironmentVariableW(L"APPDATA", saved, MAX_PATH);

@@ -217,6 +217,35 @@ class MainWindowTest(installer_case.InstallerCase):
                     self.assertEqual(self.service.gets(), [])
                 self.assertEqual(run.exit_code(timeout=30), 0)
 
+    def test_an_update_over_the_running_product_keeps_the_window_working(self):
+        # -insnew over a running product: the update waits for the product to end, and the
+        # window meanwhile shows its progress page, painted and answering.
+        folder = self.previous_install(Scenario().out('Progress=1\r\nState=Success\r\n'),
+                                       product=True)
+        product = os.path.join(unix_path(folder), 'quillmoss.exe')
+        go = os.path.join(self.work, 'product.go')
+        with open(product + '.scenario', 'w') as f:
+            f.write(Scenario().waitfile(winpath(go)).text())
+        self.package_scenario(self.successful_package())
+        running = subprocess.Popen([iw.WINE_RUN, product], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            iw.wait_for(lambda: os.path.exists(product + '.cmdline'), 60, 'the product')
+            run = Installer(self.exe, '-insnew=true', env=self.env)
+            self.runs.append(run)
+            iw.wait_page(run.wait_window(), 2, timeout=30)
+            self.shot(run.window, 'main-waiting-for-product')
+            self.assertIsNone(running.poll())
+            self.assertFalse(os.path.exists(go))
+            self.assertEqual(self.service.gets(), [])  # nothing before the product ended
+        finally:
+            open(go, 'w').close()
+            running.wait(timeout=60)
+        iw.wait_for(lambda: os.path.exists(unix_path(folder + '\\set.ini')), 90, 'the update')
+        iw.wait_page(run.window, 3, timeout=30)
+        self.assertTrue(self.service.gets())
+        self.assertEqual(run.press_for_exit('closebtn'), 0)
+
     # --- checks before an install ---
     def test_a_running_product_is_refused_and_the_installer_closes(self):
         product = os.path.join(self.work, 'running', 'quillmoss.exe')

@@ -232,6 +232,38 @@ class UnattendedTest(installer_case.InstallerCase):
         self.assert_records(folder)
         self.assertFalse(os.path.exists(unix_path(self.default_dir)))
 
+    def test_install_folder_and_data_folder_on_a_share(self):
+        # A share of the prefix, \\tallowsrv\data (Wine serves "\\server\share" from
+        # dosdevices/unc/<server>/<share>), holding the install folder and the user's data
+        # folder, as with folder redirection (APPDATA as the session gives it).
+        share = os.path.join(self.work, 'share')
+        os.makedirs(share)
+        server = os.path.join(os.environ['WINEPREFIX'], 'dosdevices', 'unc', 'tallowsrv')
+        os.makedirs(server, exist_ok=True)
+        self.addCleanup(lambda: os.listdir(server) or os.rmdir(server))
+        link = os.path.join(server, 'data')
+        if os.path.lexists(link):
+            os.remove(link)
+        os.symlink(share, link)
+        self.addCleanup(os.remove, link)
+        volatile = 'HKCU\\Volatile Environment'
+        query = iw.wine('reg', 'query', volatile, '/v', 'APPDATA').stdout.decode('utf-8', 'replace')
+        saved = re.search(r'APPDATA\s+REG_SZ\s+(.*?)\s*$', query, re.M).group(1)
+        self.addCleanup(iw.wine, 'reg', 'add', volatile, '/v', 'APPDATA', '/t', 'REG_SZ', '/d',
+                        saved, '/f')
+        appdata = '\\\\tallowsrv\\data\\Users\\ann\\AppData'
+        iw.wine('reg', 'add', volatile, '/v', 'APPDATA', '/t', 'REG_SZ', '/d', appdata, '/f')
+        folder = '\\\\tallowsrv\\data\\Programs\\quillmoss'
+        self.package_scenario(self.successful_package())
+        self.assert_silent(0, '-instdir=' + folder)
+        self.assertEqual(reg_value('InstallPath'), folder)
+        set_ini = read_ini(os.path.join(share, 'Programs', 'quillmoss', 'set.ini'))
+        analytics = appdata + '\\RavellData\\quillmoss\\RVSensorsAnalytics.ini'
+        self.assertEqual(set_ini['Install']['RVSensorsAnalyticsIni'], analytics)
+        self.assertIn('UpdateTime', read_ini(os.path.join(
+            share, 'Users', 'ann', 'AppData', 'RavellData', 'quillmoss',
+            'RVSensorsAnalytics.ini'))['Init'])
+
     # --- -1: another installer ---
     def test_a_second_installer_exits_at_once(self):
         self.package_scenario(self.successful_package().sleep(1))
