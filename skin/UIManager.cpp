@@ -352,10 +352,14 @@ void CUIManager::SetFocus(CControlUI* control) {
     InvalidateFocusMark();
     CControlUI* old = m_focus;
     m_focus = control;
-    // The window takes the system's focus back from an open edit box, which closes.
+    // The window takes the system's focus back from an open edit box, which closes (its
+    // WM_SETFOCUS here is no return of the keyboard to the window).
     const HWND systemFocus = ::GetFocus();
-    if (m_window && systemFocus && systemFocus != m_window && IsChild(m_window, systemFocus))
+    if (m_window && systemFocus && systemFocus != m_window && IsChild(m_window, systemFocus)) {
+        m_takingFocusBack = true;
         ::SetFocus(m_window);
+        m_takingFocusBack = false;
+    }
     if (old) old->Event(UIEventArgs{UIEvent::KillFocus});
     if (control) control->Event(UIEventArgs{UIEvent::SetFocus});
     InvalidateFocusMark();
@@ -705,7 +709,7 @@ bool CUIManager::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case WM_SETFOCUS:
         // The window has the keyboard again (after a prompt, or switching back to it): the
         // focused control takes it up again (an edit box opens) and screen readers hear of it.
-        if (m_focus) {
+        if (m_focus && !m_takingFocusBack) {
             m_focus->Event(UIEventArgs{UIEvent::SetFocus});
             NotifyAccessible(EVENT_OBJECT_FOCUS, m_focus);
         }

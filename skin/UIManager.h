@@ -182,6 +182,7 @@ private:
     POINT m_lastMouse = {0, 0};
     std::unique_ptr<GdiMeasure> m_measure;
     bool m_comApartment = false;          // Init made this thread an apartment
+    bool m_takingFocusBack = false;       // SetFocus moves the system's focus to the window
     CUIAccessible* m_accessible = nullptr;  // one reference, from the first WM_GETOBJECT on
     AccRole m_windowRole = AccRole::Client;
     const CControlUI* m_windowNameLabel = nullptr;

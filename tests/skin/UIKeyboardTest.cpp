@@ -99,8 +99,11 @@ TEST(UIKeyboard, TheEditBoxOpensWhenReachedAndHandsTabOn) {
     ASSERT_EQ(FocusName(w), L"folder");
     ASSERT_NE(edit->EditWindow(), nullptr);  // open for typing
     // Tab typed into the native box goes on to the next control, and the box closes
+    w.recorder.seen.clear();
     SendMessageW(edit->EditWindow(), WM_KEYDOWN, VK_TAB, 1);
     EXPECT_EQ(FocusName(w), L"radio");
+    EXPECT_EQ(w.recorder.seen,
+              (std::vector<std::wstring>{L"killfocus folder 0 0", L"setfocus radio 0 0"}));
     w.Pump(50);
     EXPECT_EQ(edit->EditWindow(), nullptr);
     EXPECT_EQ(edit->GetText(), L"C:\\x");
