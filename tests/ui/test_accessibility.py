@@ -2,13 +2,15 @@
 it (accessibility-walker.exe: AccessibleObjectFromWindow, SetWinEventHook): every button,
 check box, the folder box and the progress bar of the main window with its role, name, state
 and place on the screen, page by page; the progress value following an install; the focus
-events; and the prompts' caption, question and buttons.
+events; the prompts' caption, question and buttons; and an oleacc.dll planted beside the
+installer never loaded while a reader is served.
 
 usage: test_accessibility.py RAVELL_INSTALLER_EXE FAKE_PACKAGE_EXE ACCESSIBILITY_WALKER_EXE
-                             SCREENSHOT_DIR
+                             SCREENSHOT_DIR PLANTED_DLL_DIR
 """
 import os
 import re
+import shutil
 import sys
 import time
 import unittest
@@ -17,8 +19,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 import installer_window as iw  # noqa: E402
 import installer_case  # noqa: E402
 import screen_reader  # noqa: E402
-from installer_window import MAIN, PROMPTS, Scenario  # noqa: E402
+from installer_window import MAIN, PROMPTS, Scenario, winpath  # noqa: E402
 from screen_reader import walk  # noqa: E402
+
+PLANTED = None  # the DLLs planted under system DLLs' names (tests/security/planted_dll.c)
 
 # Every child of the main window in document order: role and name. The ones not on the page
 # shown report themselves invisible.
@@ -197,10 +201,30 @@ class ScreenReaderTest(installer_case.WindowCase):
         self.assertTrue(run.running())
 
 
+    def test_a_planted_oleacc_is_never_loaded_while_a_reader_is_served(self):
+        # The accessibility library is no known DLL: the installer binds it by its full path.
+        # One of its name beside the installer, preferred by Wine if ever loaded by name,
+        # leaves a marker when loaded.
+        markers = os.path.join(self.work, 'markers')
+        os.makedirs(markers)
+        shutil.copy(os.path.join(PLANTED, 'oleacc.dll'), self.bin)
+        self.env = dict(self.env, PLANTED_MARKER_DIR=winpath(markers),
+                        WINEDLLOVERRIDES=os.environ.get('WINEDLLOVERRIDES', '') + ';oleacc=n,b')
+        run = self.start()
+        events = self.events('MainWnd')
+        iw.key('Tab')
+        events.until(lambda e: e[0] == 'focus' and e[5] == '最小化', what='the focus')
+        self.assertEqual(walk('MainWnd').focused().name, '最小化')  # served: oleacc is bound
+        run.press_for_page('customeBtn', 1)
+        self.assertEqual(walk('MainWnd').window.name, '自定义安装')
+        self.assertEqual(os.listdir(markers), [])
+
+
 def main():
-    (installer_case.EXE, installer_case.FAKE, screen_reader.WALKER, installer_case.SHOTS) = (
-        os.path.abspath(a) for a in sys.argv[1:5])
-    del sys.argv[1:5]
+    global PLANTED
+    (installer_case.EXE, installer_case.FAKE, screen_reader.WALKER, installer_case.SHOTS,
+     PLANTED) = (os.path.abspath(a) for a in sys.argv[1:6])
+    del sys.argv[1:6]
     unittest.main(verbosity=2)
 
 
