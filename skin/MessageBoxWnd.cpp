@@ -1,5 +1,7 @@
 #include "skin/MessageBoxWnd.h"
 
+#include "skin/UIAccessible.h"
+
 namespace Skin {
 
 void CMessageBoxWnd::InitWindow() {
@@ -12,6 +14,17 @@ void CMessageBoxWnd::InitWindow() {
     m_cancel = m_manager.FindControl(L"cancelBtn");
     m_text = m_manager.FindControl(L"textLbl");
     m_caption = m_manager.FindControl(L"captionLbl");
+    // The fixed prompts name neither label: their first text is the caption, the next one
+    // the question.
+    std::vector<CControlUI*> texts;
+    for (CControlUI* c : CUIAccessible::Children(m_manager))
+        if (c->AccessibleRole() == AccRole::StaticText) texts.push_back(c);
+    const CControlUI* caption = m_caption ? m_caption : texts.empty() ? nullptr : texts[0];
+    const CControlUI* question = m_text;
+    for (size_t i = 0; !question && i < texts.size(); ++i)
+        if (texts[i] != caption) question = texts[i];
+    m_manager.SetAccessibleWindow(AccRole::Dialog, caption, question);
+    if (CControlUI* button = m_manager.FindDefaultButton()) button->SetFocus();
 }
 
 void CMessageBoxWnd::OnClick(UINotification& msg) {

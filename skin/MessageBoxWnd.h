@@ -7,6 +7,9 @@ namespace Skin {
 
 // A prompt built from a skin document: the free-text message boxes (a caption and a text
 // label, only a close button) and the fixed prompts (their own text, okBtn and cancelBtn).
+// It opens with the focus on its default button (the skin's "default"), and tells screen
+// readers that it is a dialog named by its caption and described by its question: the labels
+// captionLbl and textLbl, or else the first and the second text of the document.
 class CMessageBoxWnd : public CSkinFrame {
 public:
     // The answers.

@@ -20,6 +20,7 @@ void CButtonUI::SetAttribute(const std::wstring& name, const std::wstring& value
     else if (name == L"pushedbkcolor") m_pushedBkColor = ParseColour(value);
     else if (name == L"hottextcolor") m_hotTextColor = ParseColour(value);
     else if (name == L"pushedtextcolor") m_pushedTextColor = ParseColour(value);
+    else if (name == L"default") m_default = ParseBoolean(value);
     else CLabelUI::SetAttribute(name, value);
 }
 
@@ -54,7 +55,7 @@ void CButtonUI::Event(const UIEventArgs& event) {
         break;
     }
     case UIEvent::Key:
-        if (event.wParam == VK_SPACE || event.wParam == VK_RETURN) Activate();
+        if (HandlesKey(event.wParam)) Activate();
         break;
     default:
         CLabelUI::Event(event);
@@ -106,7 +107,16 @@ void COptionUI::Selected(bool selected, bool notify) {
     if (m_selected == selected) return;
     m_selected = selected;
     Invalidate();
+    NotifyAccessible(EVENT_OBJECT_STATECHANGE);
     if (notify && m_manager) m_manager->SendNotify(this, L"selectchanged");
+}
+
+RECT COptionUI::FocusMarkArea() const {
+    RECT area = m_rect;
+    // Three pixels before the text, so that the outline leaves the box image alone.
+    const int boxWidth = m_layout.textPadding.left - 3;
+    if (boxWidth > 0 && area.left + boxWidth < area.right) area.left += boxWidth;
+    return area;
 }
 
 void COptionUI::PaintStatusImage(HDC dc) {

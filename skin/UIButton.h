@@ -17,17 +17,22 @@ public:
     void Event(const UIEventArgs& event) override;
     void SetEnabled(bool enabled) override;
     virtual void Activate();
+    bool TakesFocus() const override { return true; }
+    bool HandlesKey(WPARAM key) const override { return key == VK_SPACE || key == VK_RETURN; }
+    bool IsDefaultButton() const override { return m_default; }
 
     bool IsHot() const { return m_hot; }
     bool IsPushed() const { return m_pushed; }
 
 protected:
+    AccRole OwnRole() const override { return AccRole::PushButton; }
     void PaintBkColor(HDC dc) override;
     void PaintStatusImage(HDC dc) override;
     std::uint32_t CurrentTextColor() const override;
 
     bool m_hot = false;
     bool m_pushed = false;
+    bool m_default = false;  // "default": the window's button for the return key
     std::wstring m_normalImage, m_hotImage, m_pushedImage, m_disabledImage;
     std::uint32_t m_hotBkColor = 0, m_pushedBkColor = 0;
     std::uint32_t m_hotTextColor = 0, m_pushedTextColor = 0;
@@ -42,8 +47,13 @@ public:
     bool IsSelected() const { return m_selected; }
     // Sets the state; "selectchanged" is sent when it changes and notify is true.
     void Selected(bool selected, bool notify = true);
+    bool IsChecked() const override { return m_selected; }
+    // The mark surrounds the text beside the box image (the text padding's left part holds the
+    // box), or the whole control when the text has no padding.
+    RECT FocusMarkArea() const override;
 
 protected:
+    AccRole OwnRole() const override { return AccRole::RadioButton; }
     void PaintStatusImage(HDC dc) override;
     std::uint32_t CurrentTextColor() const override;
 
@@ -55,6 +65,9 @@ protected:
 class CCheckBoxUI : public COptionUI {
 public:
     ControlClass Class() const override { return ControlClass::CheckBox; }
+
+protected:
+    AccRole OwnRole() const override { return AccRole::CheckBox; }
 };
 
 }  // namespace Skin

@@ -50,11 +50,18 @@ bool CComboUI::SelectItem(int index, bool takeFocus, bool notify) {
     const int old = m_curSel;
     m_curSel = index;
     Invalidate();
+    NotifyAccessible(EVENT_OBJECT_VALUECHANGE);
     if (notify && m_manager)
         m_manager->SendNotify(this, L"itemselect", static_cast<WPARAM>(index),
                               static_cast<LPARAM>(old));
     return true;
 }
+
+std::wstring CComboUI::AccessibleName() const {
+    return Skin::AccessibleName(m_accName, std::wstring(), GetCustomAttribute(L"tooltip"));
+}
+
+std::wstring CComboUI::AccessibleValue() const { return CUIManager::ApplyLanguage(GetText()); }
 
 void CComboUI::Event(const UIEventArgs& event) {
     const bool arrow = event.wParam == VK_UP || event.wParam == VK_DOWN;

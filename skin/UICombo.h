@@ -39,8 +39,15 @@ public:
 
     void Event(const UIEventArgs& event) override;
     void Activate() override;
+    bool HandlesKey(WPARAM key) const override {
+        return CButtonUI::HandlesKey(key) || key == VK_UP || key == VK_DOWN;
+    }
+    // Its current item is its value; its name is the skin's accname or tooltip.
+    std::wstring AccessibleName() const override;
+    std::wstring AccessibleValue() const override;
 
 protected:
+    AccRole OwnRole() const override { return AccRole::ComboBox; }
     void PaintText(HDC dc) override;
 
 private:

@@ -55,6 +55,8 @@ bool CTabLayoutUI::SelectItem(int index) {
         m_manager->Relayout();
         m_manager->SendNotify(this, L"tabselect", static_cast<WPARAM>(index),
                               static_cast<LPARAM>(old));
+        // The client area is named after the page on view.
+        m_manager->NotifyAccessible(EVENT_OBJECT_NAMECHANGE, nullptr);
     }
     return true;
 }

@@ -23,17 +23,21 @@ void CControlUI::SetText(const std::wstring& text) {
     m_layout.text = text;
     if (m_layout.fixedWidth == 0 || m_layout.fixedHeight == 0) NeedParentUpdate();
     Invalidate();
+    NotifyAccessible(TextChangeEvent());
 }
 
 void CControlUI::SetVisible(bool visible) {
     if (m_layout.visible == visible) return;
     m_layout.visible = visible;
     NeedParentUpdate();
+    if (m_manager) m_manager->OnShownChanged(this);
 }
 
 void CControlUI::SetEnabled(bool enabled) {
+    if (m_enabled == enabled) return;
     m_enabled = enabled;
     Invalidate();
+    NotifyAccessible(EVENT_OBJECT_STATECHANGE);
 }
 
 void CControlUI::SetBkImage(const std::wstring& image) {
@@ -56,6 +60,19 @@ void CControlUI::Invalidate() {
 
 void CControlUI::NeedParentUpdate() {
     if (m_manager) m_manager->NeedUpdate();
+}
+
+void CControlUI::NotifyAccessible(DWORD event) {
+    if (m_manager) m_manager->NotifyAccessible(event, this);
+}
+
+AccRole CControlUI::AccessibleRole() const {
+    return ReportedRole(OwnRole(), m_givenRole, !AccessibleName().empty());
+}
+
+std::wstring CControlUI::AccessibleName() const {
+    return Skin::AccessibleName(m_accName, CUIManager::ApplyLanguage(GetText()),
+                                GetCustomAttribute(L"tooltip"));
 }
 
 std::wstring CControlUI::GetCustomAttribute(const std::wstring& name) const {
@@ -85,6 +102,8 @@ void CControlUI::SetAttribute(const std::wstring& name, const std::wstring& valu
         m_borderRound = SIZE{s.cx, s.cy};
     } else if (name == L"userdata") {
         m_userData = value;
+    } else if (name == L"accname") {
+        m_accName = value;
     } else if (name == L"enabled") {
         m_enabled = ParseBoolean(value);
     } else {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "skin/AccessibleRules.h"
 #include "skin/ControlClasses.h"
 #include "skin/LayoutNode.h"
 
@@ -99,6 +100,29 @@ public:
     virtual bool WantsMouse() const { return false; }
     virtual void Event(const UIEventArgs& event);
 
+    // What the control tells the keyboard and screen readers about itself.
+    // Tab stops at it (buttons, options, check boxes, edits, combo boxes).
+    virtual bool TakesFocus() const { return false; }
+    // Keys it acts on itself while it has the focus (a button: space and return); the window
+    // acts on the others (return presses the default button).
+    virtual bool HandlesKey(WPARAM key) const { return false; }
+    // Takes the return key for the window when no other button has the focus ("default").
+    virtual bool IsDefaultButton() const { return false; }
+    // The role it reports: the window code's word (SetAccessibleRole), else its own, none for
+    // a nameless label (AccessibleRules.h).
+    AccRole AccessibleRole() const;
+    void SetAccessibleRole(AccRole role) { m_givenRole = role; }
+    // Its name: the skin's accname, else its text, else its tooltip.
+    virtual std::wstring AccessibleName() const;
+    // Its value: a progress bar's "35%", an edit box's text; empty for the others.
+    virtual std::wstring AccessibleValue() const { return std::wstring(); }
+    virtual bool IsChecked() const { return false; }
+    const std::wstring& GetAccName() const { return m_accName; }
+    // The part of the control the focus mark surrounds, and whether it shows one at all (an
+    // edit box shows its caret instead).
+    virtual RECT FocusMarkArea() const { return m_rect; }
+    virtual bool ShowsFocusMark() const { return TakesFocus(); }
+
     void DoPaint(HDC dc, const RECT& paint);
 
 protected:
@@ -111,6 +135,11 @@ protected:
     // Draws an image string over the control; false when the image could not be drawn.
     bool DrawImage(HDC dc, const std::wstring& image);
     void NeedParentUpdate();
+    // Tells screen readers that something of this control changed (EVENT_OBJECT_*).
+    void NotifyAccessible(DWORD event);
+    // What a change of the text is to a screen reader: the name for most controls.
+    virtual DWORD TextChangeEvent() const { return EVENT_OBJECT_NAMECHANGE; }
+    virtual AccRole OwnRole() const { return AccRole::None; }
 
     LayoutNode m_layout;  // size attributes, visibility, text; children stay empty here
     RECT m_rect = {0, 0, 0, 0};
@@ -123,6 +152,8 @@ protected:
     std::uint32_t m_borderColor = 0;
     SIZE m_borderRound = {0, 0};
     std::wstring m_userData;
+    std::wstring m_accName;
+    AccRole m_givenRole = AccRole::None;
     std::map<std::wstring, std::wstring> m_custom;
 };
 

@@ -12,7 +12,8 @@ CEditUI* OwnerOf(HWND edit) {
     return reinterpret_cast<CEditUI*>(GetWindowLongPtrW(edit, GWLP_USERDATA));
 }
 
-// The native box reports the return key and the loss of the focus to its control.
+// The native box reports the return key and the loss of the focus to its control, and hands
+// Tab and Shift+Tab to the window.
 LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
     const WNDPROC original = reinterpret_cast<WNDPROC>(GetPropW(edit, kOriginalProc));
     CEditUI* owner = OwnerOf(edit);
@@ -21,6 +22,12 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
             owner->OnEditReturn();
             return 0;
         }
+        if (message == WM_KEYDOWN && wParam == VK_TAB) {
+            if (CUIManager* manager = owner->GetManager())
+                manager->MoveFocus((GetKeyState(VK_SHIFT) & 0x8000) == 0);
+            return 0;
+        }
+        if (message == WM_CHAR && wParam == VK_TAB) return 0;
         if (message == WM_KILLFOCUS) {
             const LRESULT result = CallWindowProcW(original, edit, message, wParam, lParam);
             owner->CloseEdit();  // the box is destroyed after this message
@@ -56,6 +63,13 @@ void CEditUI::Event(const UIEventArgs& event) {
         return;
     }
     CLabelUI::Event(event);
+    // Reached with the keyboard (or given the focus by the window): the box opens for typing.
+    if (event.type == UIEvent::SetFocus && m_enabled) OpenEdit();
+    if (event.type == UIEvent::Key && event.wParam == VK_RETURN) OnEditReturn();
+}
+
+std::wstring CEditUI::AccessibleName() const {
+    return Skin::AccessibleName(m_accName, std::wstring(), GetCustomAttribute(L"tooltip"));
 }
 
 std::wstring CEditUI::GetText() const {
@@ -113,6 +127,7 @@ void CEditUI::OpenEdit() {
 void CEditUI::OnEditChanged() {
     if (m_updating || !m_edit) return;
     m_layout.text = GetText();
+    NotifyAccessible(EVENT_OBJECT_VALUECHANGE);
     if (m_manager) m_manager->SendNotify(this, L"textchanged");
 }
 

@@ -16,6 +16,14 @@ public:
     std::wstring GetText() const override;
     void SetText(const std::wstring& text) override;
     void SetPos(const RECT& rect) override;
+    bool TakesFocus() const override { return true; }
+    // Return is the box's own ("return"), also while its native box is closed: it never
+    // presses the window's default button, so that a typed folder is not taken for a start.
+    bool HandlesKey(WPARAM key) const override { return key == VK_RETURN; }
+    bool ShowsFocusMark() const override { return false; }  // the caret shows the focus
+    // Its text is its value; its name is the skin's accname or the label before it.
+    std::wstring AccessibleName() const override;
+    std::wstring AccessibleValue() const override { return GetText(); }
     HWND EditWindow() const { return m_edit; }
     static const int kMaxChars = 255;
 
@@ -24,6 +32,8 @@ public:
     void CloseEdit();
 
 protected:
+    AccRole OwnRole() const override { return AccRole::EditableText; }
+    DWORD TextChangeEvent() const override { return EVENT_OBJECT_VALUECHANGE; }
     void PaintText(HDC dc) override;
 
 private:

@@ -14,6 +14,7 @@ public:
     void SetAttribute(const std::wstring& name, const std::wstring& value) override;
 
 protected:
+    AccRole OwnRole() const override { return AccRole::StaticText; }
     void PaintText(HDC dc) override;
     // The colour the text is drawn in now (buttons vary it by state).
     virtual std::uint32_t CurrentTextColor() const;

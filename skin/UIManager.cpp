@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "skin/FocusMark.h"
+#include "skin/FocusOrder.h"
 #include "skin/SkinFiles.h"
+#include "skin/UIAccessible.h"
+#include "skin/UIButton.h"
 #include "skin/UIContainer.h"
 #include "skin/UIEdit.h"
 #include "skin/UIRender.h"
@@ -11,6 +15,18 @@
 
 namespace Skin {
 namespace {
+
+// Focus marks show once the keyboard has moved the focus (see KeyboardCues).
+bool g_keyboardCues = false;
+
+// The message a window posts itself to carry out a child's default action for a screen
+// reader (wParam: the child id).
+UINT DefaultActionMessage() {
+    static const UINT message = RegisterWindowMessageW(L"SkinAccessibleDefaultAction");
+    return message;
+}
+
+Rect ToRect(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
 
 std::map<int, std::wstring>& LanguageTexts() {
     static std::map<int, std::wstring> texts;
@@ -105,6 +121,7 @@ CUIManager::CUIManager() : m_measure(new GdiMeasure(*this)) {
 }
 
 CUIManager::~CUIManager() {
+    DisconnectAccessible();
     // The controls go first: they may still ask the manager to forget them.
     if (m_window)
         for (const TimerRecord& t : m_timers)
@@ -113,9 +130,23 @@ CUIManager::~CUIManager() {
     m_root.reset();
     for (HFONT font : m_ownedFonts) DeleteObject(font);
     if (m_buffer) DeleteObject(m_buffer);
+    if (m_comApartment) CoUninitialize();
 }
 
-void CUIManager::Init(HWND window) { m_window = window; }
+void CUIManager::Init(HWND window) {
+    m_window = window;
+    if (!m_comApartment)
+        m_comApartment = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+}
+
+void CUIManager::DisconnectAccessible() {
+    if (!m_accessible) return;
+    CUIAccessible* accessible = m_accessible;
+    m_accessible = nullptr;
+    accessible->Disconnect();
+    CoDisconnectObject(accessible, 0);  // screen readers' proxies let go of it
+    accessible->Release();
+}
 
 bool CUIManager::AttachDialog(CControlUI* root) {
     if (!root) return false;
@@ -215,6 +246,8 @@ void CUIManager::KillTimers(CControlUI* control) {
 void CUIManager::ReleaseControl(CControlUI* control) {
     KillTimers(control);
     if (m_focus == control) m_focus = nullptr;
+    if (m_windowNameLabel == control) m_windowNameLabel = nullptr;
+    if (m_windowDescriptionLabel == control) m_windowDescriptionLabel = nullptr;
     if (m_hot == control) m_hot = nullptr;
     if (m_pushed == control) m_pushed = nullptr;
 }
@@ -316,10 +349,141 @@ const UIImage* CUIManager::GetImage(const std::wstring& file, bool applyMask, st
 
 void CUIManager::SetFocus(CControlUI* control) {
     if (control == m_focus) return;
+    InvalidateFocusMark();
     CControlUI* old = m_focus;
     m_focus = control;
+    // The window takes the system's focus back from an open edit box, which closes (its
+    // WM_SETFOCUS here is no return of the keyboard to the window).
+    const HWND systemFocus = ::GetFocus();
+    if (m_window && systemFocus && systemFocus != m_window && IsChild(m_window, systemFocus)) {
+        m_takingFocusBack = true;
+        ::SetFocus(m_window);
+        m_takingFocusBack = false;
+    }
     if (old) old->Event(UIEventArgs{UIEvent::KillFocus});
     if (control) control->Event(UIEventArgs{UIEvent::SetFocus});
+    InvalidateFocusMark();
+    NotifyAccessible(EVENT_OBJECT_FOCUS, control);
+}
+
+bool CUIManager::IsShown(const CControlUI* control) {
+    for (const CControlUI* c = control; c; c = c->GetParent())
+        if (!c->IsVisible()) return false;
+    return control != nullptr;
+}
+
+bool CUIManager::IsEnabledInTree(const CControlUI* control) {
+    for (const CControlUI* c = control; c; c = c->GetParent())
+        if (!c->IsEnabled()) return false;
+    return control != nullptr;
+}
+
+std::vector<CControlUI*> CUIManager::ControlsInOrder() const {
+    std::vector<CControlUI*> order;
+    if (!m_root) return order;
+    std::vector<CControlUI*> stack{m_root.get()};
+    while (!stack.empty()) {
+        CControlUI* control = stack.back();
+        stack.pop_back();
+        order.push_back(control);
+        if (control->Kind() == LayoutKind::Control) continue;  // a combo box's items
+        for (int i = control->GetCount() - 1; i >= 0; --i) stack.push_back(control->GetItemAt(i));
+    }
+    return order;
+}
+
+namespace {
+
+std::vector<FocusEntry> FocusEntries(const std::vector<CControlUI*>& controls) {
+    std::vector<FocusEntry> entries;
+    entries.reserve(controls.size());
+    for (const CControlUI* c : controls) {
+        FocusEntry e;
+        e.shown = CUIManager::IsShown(c);
+        e.enabled = CUIManager::IsEnabledInTree(c);
+        e.takesFocus = c->TakesFocus();
+        e.isDefault = c->IsDefaultButton();
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+}  // namespace
+
+bool CUIManager::MoveFocus(bool forward) {
+    SetKeyboardCues(true);
+    const std::vector<CControlUI*> controls = ControlsInOrder();
+    int current = -1;
+    for (size_t i = 0; i < controls.size(); ++i)
+        if (controls[i] == m_focus) current = static_cast<int>(i);
+    const int next = NextTabStop(FocusEntries(controls), current, forward);
+    if (next < 0) return false;
+    SetFocus(controls[static_cast<size_t>(next)]);
+    return true;
+}
+
+CControlUI* CUIManager::FindDefaultButton() const {
+    const std::vector<CControlUI*> controls = ControlsInOrder();
+    const int index = DefaultButton(FocusEntries(controls));
+    return index < 0 ? nullptr : controls[static_cast<size_t>(index)];
+}
+
+bool CUIManager::PressDefaultButton() {
+    auto* button = dynamic_cast<CButtonUI*>(FindDefaultButton());
+    if (!button) return false;
+    button->Activate();
+    return true;
+}
+
+void CUIManager::OnShownChanged(CControlUI* control) {
+    if (m_focus && !IsShown(m_focus)) SetFocus(nullptr);
+    NotifyAccessible(EVENT_OBJECT_STATECHANGE, control);
+}
+
+bool CUIManager::KeyboardCues() { return g_keyboardCues; }
+
+void CUIManager::SetKeyboardCues(bool on) { g_keyboardCues = on; }
+
+void CUIManager::InvalidateFocusMark() {
+    if (m_focus && m_focus->ShowsFocusMark()) Invalidate(m_focus->GetPos());
+}
+
+void CUIManager::NotifyAccessible(DWORD event, CControlUI* control) {
+    if (!m_window || !m_root) return;
+    const long id = control ? CUIAccessible::ChildIdOf(*this, control) : CHILDID_SELF;
+    if (control && id == 0) return;  // not shown to screen readers
+    NotifyWinEvent(event, m_window, OBJID_CLIENT, id);
+}
+
+void CUIManager::SetAccessibleWindow(AccRole role, const CControlUI* nameLabel,
+                                     const CControlUI* descriptionLabel) {
+    m_windowRole = role;
+    m_windowNameLabel = nameLabel;
+    m_windowDescriptionLabel = descriptionLabel;
+    NotifyAccessible(EVENT_OBJECT_NAMECHANGE, nullptr);
+}
+
+std::wstring CUIManager::AccessibleWindowDescription() const {
+    return m_windowDescriptionLabel ? m_windowDescriptionLabel->AccessibleName() : std::wstring();
+}
+
+std::wstring CUIManager::AccessibleWindowName() const {
+    if (m_windowNameLabel) return m_windowNameLabel->AccessibleName();
+    // The innermost shown container with an accname: the page on view.
+    std::wstring page;
+    for (const CControlUI* c : ControlsInOrder())
+        if (c->Kind() != LayoutKind::Control && !c->GetAccName().empty() && IsShown(c))
+            page = c->GetAccName();
+    if (!page.empty() || !m_window) return page;
+    const int length = GetWindowTextLengthW(m_window);
+    std::wstring title(static_cast<size_t>(length) + 1, L'\0');
+    GetWindowTextW(m_window, &title[0], length + 1);
+    title.resize(static_cast<size_t>(length));
+    return title;
+}
+
+void CUIManager::PostDefaultAction(long childId) {
+    if (m_window) PostMessageW(m_window, DefaultActionMessage(), static_cast<WPARAM>(childId), 0);
 }
 
 void CUIManager::NeedUpdate() {
@@ -414,15 +578,24 @@ void CUIManager::Paint() {
         // every 30 ms).
         if (!m_buffer || m_bufferSize.cx != width || m_bufferSize.cy != height) {
             if (m_buffer) DeleteObject(m_buffer);
-            void* bits = nullptr;
-            m_buffer = CreateArgbBitmap(width, height, &bits);
+            m_bufferBits = nullptr;
+            m_buffer = CreateArgbBitmap(width, height, &m_bufferBits);
             m_bufferSize = SIZE{width, height};
         }
         if (m_buffer) {
             HDC memory = CreateCompatibleDC(dc);
             HGDIOBJ old = SelectObject(memory, m_buffer);
-            FillRect(memory, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-            m_root->DoPaint(memory, ps.rcPaint);
+            // A paint that touches the focused control draws all of it, so that its focus mark
+            // is drawn whole, over what lies beneath it now.
+            RECT painted = ps.rcPaint;
+            RECT overlap;
+            const bool mark = KeyboardCues() && m_focus && m_focus->ShowsFocusMark() &&
+                              IsShown(m_focus) &&
+                              IntersectRect(&overlap, &painted, &m_focus->GetPos());
+            if (mark) UnionRect(&painted, &painted, &m_focus->GetPos());
+            FillRect(memory, &painted, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            m_root->DoPaint(memory, painted);
+            if (mark) PaintFocusMark(painted);
             BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
                    ps.rcPaint.bottom - ps.rcPaint.top, memory, ps.rcPaint.left, ps.rcPaint.top,
                    SRCCOPY);
@@ -437,8 +610,23 @@ void CUIManager::Paint() {
     }
 }
 
+void CUIManager::PaintFocusMark(const RECT& painted) {
+    if (!m_bufferBits) return;
+    GdiFlush();  // the controls' drawing is in the pixels
+    DrawFocusMark(static_cast<std::uint32_t*>(m_bufferBits), m_bufferSize.cx, m_bufferSize.cy,
+                  ToRect(m_focus->FocusMarkArea()), ToRect(painted));
+}
+
 bool CUIManager::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (!m_window) return false;
+    if (message == DefaultActionMessage()) {
+        const std::vector<CControlUI*> children = CUIAccessible::Children(*this);
+        const long id = static_cast<long>(wParam);
+        if (id >= 1 && id <= static_cast<long>(children.size()))
+            CUIAccessible::DoDefaultAction(children[static_cast<size_t>(id - 1)]);
+        result = 0;
+        return true;
+    }
     const POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     switch (message) {
     case WM_ERASEBKGND:
@@ -481,6 +669,10 @@ bool CUIManager::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, LRES
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         m_lastMouse = pt;
+        if (KeyboardCues()) {
+            InvalidateFocusMark();
+            SetKeyboardCues(false);  // the mouse again: no focus marks
+        }
         CControlUI* control = FindControl(pt);
         if (!control || !control->IsEnabled()) return false;
         SetCapture(m_window);
@@ -497,8 +689,40 @@ bool CUIManager::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, LRES
         if (pushed) pushed->Event(UIEventArgs{UIEvent::ButtonUp, pt, wParam, lParam});
         return false;
     }
-    case WM_KEYDOWN:
-        if (m_focus) m_focus->Event(UIEventArgs{UIEvent::Key, m_lastMouse, wParam, lParam});
+    case WM_KEYDOWN: {
+        if (wParam == VK_TAB) {
+            MoveFocus((GetKeyState(VK_SHIFT) & 0x8000) == 0);
+            result = 0;
+            return true;
+        }
+        // A held key repeats: it activates once.
+        const bool repeat = (lParam & 0x40000000) != 0;
+        const bool activates = wParam == VK_SPACE || wParam == VK_RETURN;
+        if (m_focus && m_focus->HandlesKey(wParam)) {
+            if (!(repeat && activates))
+                m_focus->Event(UIEventArgs{UIEvent::Key, m_lastMouse, wParam, lParam});
+        } else if (wParam == VK_RETURN && !repeat) {
+            PressDefaultButton();
+        }
+        return false;
+    }
+    case WM_SETFOCUS:
+        // The window has the keyboard again (after a prompt, or switching back to it): the
+        // focused control takes it up again (an edit box opens) and screen readers hear of it.
+        if (m_focus && !m_takingFocusBack) {
+            m_focus->Event(UIEventArgs{UIEvent::SetFocus});
+            NotifyAccessible(EVENT_OBJECT_FOCUS, m_focus);
+        }
+        return false;
+    case WM_GETOBJECT:
+        if (static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)) {
+            if (!m_accessible) m_accessible = new CUIAccessible(*this);
+            result = LresultFromObject(IID_IAccessible, wParam, m_accessible);
+            return true;
+        }
+        return false;
+    case WM_DESTROY:
+        DisconnectAccessible();
         return false;
     case WM_TIMER:
         for (const TimerRecord& t : m_timers) {

@@ -14,6 +14,8 @@
 
 namespace Skin {
 
+class CUIAccessible;
+
 // One image of the window, decoded once and kept by name, with its pixels as a DIB section
 // ready for AlphaBlend.
 struct UIImage {
@@ -24,9 +26,16 @@ struct UIImage {
 };
 
 // The window manager of one skinned window: its control tree, fonts, images, notifiers,
-// toolkit timers, focus and mouse tracking, window attributes (size, caption area, round
-// corners and the custom ones such as the shadow settings), layout and painting. The window
-// procedure hands every message to MessageHandler first.
+// toolkit timers, focus, keyboard and mouse tracking, window attributes (size, caption area,
+// round corners and the custom ones such as the shadow settings), layout and painting, and the
+// window's accessible object for screen readers (UIAccessible.h). The window procedure hands
+// every message to MessageHandler first.
+//
+// Keyboard: Tab and Shift+Tab move the focus over the shown, enabled controls that take input,
+// in document order (FocusOrder.h); space and return act on the focused button or check box as
+// a click does; return with neither a button nor the edit box focused presses the window's
+// default button (markup "default"). The focused control carries a focus mark (FocusMark.h)
+// once the keyboard has moved the focus, until the next mouse click.
 class CUIManager {
 public:
     CUIManager();
@@ -34,6 +43,9 @@ public:
     CUIManager(const CUIManager&) = delete;
     CUIManager& operator=(const CUIManager&) = delete;
 
+    // Binds the manager to its window; the calling thread becomes a single-threaded COM
+    // apartment for the manager's life, so that screen readers in other processes reach the
+    // accessible object through this thread's message loop.
     void Init(HWND window);
     HWND GetPaintWindow() const { return m_window; }
 
@@ -75,6 +87,37 @@ public:
     void SetFocus(CControlUI* control);
     CControlUI* GetFocus() const { return m_focus; }
     void ReleaseControl(CControlUI* control);  // forget pointers to a control being deleted
+    // Tab (forward) or Shift+Tab: the focus to the next tab stop; false when there is none.
+    bool MoveFocus(bool forward);
+    // Return with no button focused: presses the default button; false when there is none.
+    bool PressDefaultButton();
+    // A control was shown or hidden: the focus leaves a control that is no longer shown.
+    void OnShownChanged(CControlUI* control);
+    // Whether the control and every container above it are visible, or enabled.
+    static bool IsShown(const CControlUI* control);
+    static bool IsEnabledInTree(const CControlUI* control);
+    // The tree in document order (a container before its children; the items of a combo box
+    // are no controls of the window).
+    std::vector<CControlUI*> ControlsInOrder() const;
+    // Whether focus marks show: from the first Tab until the next mouse click, in every window
+    // of the process (like the system's keyboard cues).
+    static bool KeyboardCues();
+
+    // Screen readers: raises EVENT_OBJECT_* for a control (null: the window's client area).
+    void NotifyAccessible(DWORD event, CControlUI* control);
+    // What the window code says of the whole window where the skin cannot: its role and the
+    // labels whose texts name and describe it (a prompt: a dialog, its caption and its
+    // question); null leaves the default. Without a naming label the client area is named
+    // after the accname of the page on view, or else after the window title.
+    void SetAccessibleWindow(AccRole role, const CControlUI* nameLabel,
+                             const CControlUI* descriptionLabel);
+    AccRole AccessibleWindowRole() const { return m_windowRole; }
+    std::wstring AccessibleWindowName() const;
+    std::wstring AccessibleWindowDescription() const;
+    // The button return presses when no other button has the focus, or null.
+    CControlUI* FindDefaultButton() const;
+    // Carries out a child's default action once the current message is done.
+    void PostDefaultAction(long childId);
 
     // Layout is done again before the next paint.
     void NeedUpdate();
@@ -101,6 +144,10 @@ private:
     class GdiMeasure;
 
     void Paint();
+    void PaintFocusMark(const RECT& painted);
+    void InvalidateFocusMark();
+    static void SetKeyboardCues(bool on);
+    void DisconnectAccessible();
     void ApplyRoundCorner();
     bool InCaption(POINT pt) const;
     void SetHot(CControlUI* control);
@@ -118,6 +165,7 @@ private:
     FontEntry m_defaultFont = {nullptr, 0};
     std::vector<HFONT> m_ownedFonts;  // every font this window created
     HBITMAP m_buffer = nullptr;       // the back buffer, kept while the size stays
+    void* m_bufferBits = nullptr;
     SIZE m_bufferSize = {0, 0};
     std::map<std::wstring, std::unique_ptr<UIImage>> m_images;
     std::map<std::wstring, std::wstring> m_customAttributes;
@@ -133,6 +181,12 @@ private:
     bool m_painted = false;
     POINT m_lastMouse = {0, 0};
     std::unique_ptr<GdiMeasure> m_measure;
+    bool m_comApartment = false;          // Init made this thread an apartment
+    bool m_takingFocusBack = false;       // SetFocus moves the system's focus to the window
+    CUIAccessible* m_accessible = nullptr;  // one reference, from the first WM_GETOBJECT on
+    AccRole m_windowRole = AccRole::Client;
+    const CControlUI* m_windowNameLabel = nullptr;
+    const CControlUI* m_windowDescriptionLabel = nullptr;
 };
 
 }  // namespace Skin

@@ -1,5 +1,6 @@
 #include "skin/UIProgress.h"
 
+#include "skin/AccessibleRules.h"
 #include "skin/ImageString.h"
 #include "skin/UIManager.h"
 #include "skin/UIRender.h"
@@ -24,6 +25,11 @@ void CProgressUI::SetValue(int value) {
     if (clamped == m_range.value) return;
     m_range.value = clamped;
     Invalidate();
+    NotifyAccessible(EVENT_OBJECT_VALUECHANGE);
+}
+
+std::wstring CProgressUI::AccessibleValue() const {
+    return ProgressValueText(m_range.value, m_range.minimum, m_range.maximum);
 }
 
 void CProgressUI::SetForeImage(const std::wstring& image) {

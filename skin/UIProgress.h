@@ -14,8 +14,11 @@ public:
     void SetValue(int value);  // clamped into [minimum, maximum]
     int GetValue() const { return m_range.value; }
     void SetForeImage(const std::wstring& image);
+    // "35%": the value's share of the range.
+    std::wstring AccessibleValue() const override;
 
 protected:
+    AccRole OwnRole() const override { return AccRole::ProgressBar; }
     void PaintStatusImage(HDC dc) override;
 
     ProgressRange m_range;

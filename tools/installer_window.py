@@ -12,12 +12,16 @@ sys.path.insert(0, os.path.join(ROOT, 'tools'))
 from fake_scenario import Scenario, winpath  # noqa: E402,F401
 from wine_programs import WINE_RUN, wine, wine_output, unix_path  # noqa: E402,F401
 
-# Client rectangles (left, top, right, bottom) of what the tests press, from the skin's layout.
+# Client rectangles (left, top, right, bottom) of what the tests press and look at, from the
+# skin's layout.
 MAIN = {
     'defaultInstallBtn': (200, 215, 400, 261), 'customeBtn': (489, 361, 589, 379),
     'closebtn': (562, 12, 586, 36), 'minbtn': (514, 12, 538, 36),
     'installDirEdit': (129, 179, 469, 215), 'customeInstallBtn': (200, 302, 400, 348),
-    'backBtn': (10, 11, 74, 41),
+    'backBtn': (10, 11, 74, 41), 'chDirBtn': (479, 179, 560, 215),
+    'createDSCb': (125, 235, 263, 253), 'createQSCb': (283, 235, 421, 253),
+    'progressLb': (120, 300, 480, 324), 'installPrg': (40, 344, 560, 352),
+    'openProduceBtn': (200, 292, 400, 338),
 }
 PROMPTS = {  # size -> buttons
     'ExitTipWnd.xml': ((360, 180), {'okBtn': (167, 130, 243, 162), 'cancelBtn': (263, 130, 339, 162),

@@ -92,6 +92,9 @@ void CMainWnd::InitWindow() {
         SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 
     FindControls();
+    // The terms box only looks like a check box: it opens the terms page and never keeps its
+    // tick, so screen readers hear of a link.
+    if (m_treatyBtn) m_treatyBtn->SetAccessibleRole(AccRole::Link);
     if (m_languageCombo) SetUpLanguage();
     FitProductName(m_softNameLbl);
     for (const wchar_t* name : {L"bTitleLbl1", L"bTitleLbl2", L"bTitleLbl3"})

@@ -1,6 +1,6 @@
 """The prompts in real windows through `installer-cli.exe prompt`, answered with real mouse
-clicks and keys (xdotool under Xvfb): which button gives which answer, Alt+F4, Escape, and the
-owner disabled while a prompt is open."""
+clicks and keys (xdotool under Xvfb): which button gives which answer, return on the default
+button and Tab, Alt+F4, Escape, and the owner disabled while a prompt is open."""
 import os
 import subprocess
 import sys
@@ -91,6 +91,23 @@ class PromptTest(unittest.TestCase):
                 self.assertTrue(prompt.owner_disabled)
                 self.assertTrue(prompt.posted)
                 prompt.click(button)
+                self.assertEqual(prompt.answer(), answer)
+
+    def test_return_answers_with_the_default_button_and_tab_moves_on(self):
+        # Each prompt opens with the focus on its filled button (the close button where it is
+        # the only one); Tab goes on in document order: the close button, then the others.
+        cases = [('ExitTipWnd.xml', [], 1), ('ExitTipWnd.xml', ['Tab', 'Tab'], 0),
+                 ('ExitTipWnd.xml', ['Tab'], 2), ('ExitTipWnd.xml', ['shift+Tab'], 0),
+                 ('InstalledPathTipWnd.xml', [], 0), ('InstalledPathTipWnd.xml', ['shift+Tab'], 1),
+                 ('NetworkTipWnd.xml', [], 0), ('NetworkTipWnd.xml', ['Tab', 'Tab'], 1),
+                 ('MessageBox1Wnd.xml', [], 2), ('MessageBox2Wnd.xml', ['Tab'], 2)]
+        for skin, keys, answer in cases:
+            with self.subTest(skin=skin, keys=keys):
+                prompt = Prompt(self.cli, skin)
+                for key in keys:
+                    prompt.key(key)
+                    time.sleep(0.2)
+                prompt.key('Return')
                 self.assertEqual(prompt.answer(), answer)
 
     def test_alt_f4_answers_1_and_escape_closes_nothing(self):

@@ -29,7 +29,7 @@ KNOWN_DLLS = {
 }
 # Used by the installer and bound late: none may be in the import table.
 LATE_BOUND = ['winhttp.dll', 'crypt32.dll', 'bcrypt.dll', 'wintrust.dll', 'msimg32.dll',
-              'netapi32.dll', 'wtsapi32.dll', 'winmm.dll', 'secur32.dll']
+              'netapi32.dll', 'wtsapi32.dll', 'winmm.dll', 'secur32.dll', 'oleacc.dll']
 
 # Functions that Windows 7 SP1 without updates lacks although the compiler's headers declare
 # them for it (without a version guard): the headers alone cannot tell.
@@ -47,7 +47,7 @@ HEADERS = ['winsock2.h', 'ws2tcpip.h', 'windows.h', 'winternl.h', 'shellapi.h', 
            'shlwapi.h', 'commctrl.h', 'objbase.h', 'oleauto.h', 'wincrypt.h', 'wintrust.h',
            'softpub.h', 'mscat.h', 'bcrypt.h', 'winhttp.h', 'lm.h', 'wtsapi32.h', 'mmsystem.h',
            'iphlpapi.h', 'userenv.h', 'psapi.h', 'uxtheme.h', 'sspi.h', 'schannel.h',
-           'tlhelp32.h', 'sddl.h', 'aclapi.h', 'accctrl.h', 'winuser.h', 'dbghelp.h']
+           'tlhelp32.h', 'sddl.h', 'aclapi.h', 'accctrl.h', 'winuser.h', 'dbghelp.h', 'oleacc.h']
 
 EXES = []
 

@@ -5,15 +5,18 @@ import os
 import shutil
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
 import installer_window as iw  # noqa: E402
-from installer_window import unix_path, winpath  # noqa: E402
+from installer_window import Installer, Scenario, unix_path, winpath  # noqa: E402
+from ini_file import read_ini  # noqa: E402
 from download_service import DownloadService  # noqa: E402
 
 KEY = 'HKCU\\Software\\RavellSoft\\quillmoss'
 EXE = FAKE = None  # the installer and the fake package, set by the test script's main
+SHOTS = None  # where WindowCase.shot puts its pictures, set likewise
 
 
 def reg_value(name):
@@ -87,3 +90,39 @@ class InstallerCase(unittest.TestCase):
                 folder + '\\uninst.ep', '/f')
         self.addCleanup(shutil.rmtree, unix_path(folder), True)
         return folder
+
+
+class WindowCase(InstallerCase):
+    """Tests of the installer's window: starting it, pictures, a package that succeeds, and
+    the records it leaves."""
+
+    def successful_package(self, wait_ms=0):
+        s = Scenario().out('Encode=UTF8\r\n')
+        for p in (0.1, 0.5):
+            s.out('Progress=%g\r\n' % p).sleep(100 + wait_ms // 2)
+        s.copyself('{instdir}\\uninst.ep')
+        return s.out('Progress=1\r\nState=Success\r\n')
+
+    def start(self, *args):
+        run = Installer(self.exe, *args, env=self.env)
+        self.runs.append(run)
+        iw.wait_page(run.wait_window(), 0)  # painted and taking input
+        time.sleep(0.5)
+        return run
+
+    def shot(self, window, name):
+        return window.screenshot(os.path.join(SHOTS, name + '.png'))
+
+    def wait_record(self, timeout=90):
+        return iw.wait_for(lambda: reg_value('InstallPath'), timeout, 'the registry record')
+
+    def assert_records(self, folder):
+        self.assertEqual(reg_value('InstallPath'), folder)
+        self.assertEqual(reg_value('UnInstallEp'), folder + '\\uninst.ep')
+        set_ini = read_ini(os.path.join(unix_path(folder), 'set.ini'))
+        self.assertEqual(set_ini['Install']['AppName'], 'quillmoss')
+        self.assertEqual(set_ini['Install']['APPStore'], 'RavellInstaller.exe')
+        self.assertTrue(os.path.exists(unix_path(set_ini['Install']['RVSensorsAnalyticsIni'])))
+
+    def default_folder(self):
+        return reg_value('DefaultInstallDir')

@@ -19,41 +19,12 @@ import installer_window as iw  # noqa: E402
 import installer_case  # noqa: E402
 from installer_case import reg_value  # noqa: E402
 from installer_window import Installer, Scenario, winpath  # noqa: E402
-from ini_file import read_ini  # noqa: E402
 from installer_window import unix_path  # noqa: E402
 
-SHOTS = PLANTED = LOAD_BY_NAME = None
+PLANTED = LOAD_BY_NAME = None
 
 
-class MainWindowTest(installer_case.InstallerCase):
-    def successful_package(self, wait_ms=0):
-        s = Scenario().out('Encode=UTF8\r\n')
-        for p in (0.1, 0.5):
-            s.out('Progress=%g\r\n' % p).sleep(100 + wait_ms // 2)
-        s.copyself('{instdir}\\uninst.ep')
-        return s.out('Progress=1\r\nState=Success\r\n')
-
-    def start(self, *args):
-        run = Installer(self.exe, *args, env=self.env)
-        self.runs.append(run)
-        iw.wait_page(run.wait_window(), 0)  # painted and taking input
-        time.sleep(0.5)
-        return run
-
-    def shot(self, window, name):
-        return window.screenshot(os.path.join(SHOTS, name + '.png'))
-
-    def wait_record(self, timeout=90):
-        return iw.wait_for(lambda: reg_value('InstallPath'), timeout, 'the registry record')
-
-    def assert_records(self, folder):
-        self.assertEqual(reg_value('InstallPath'), folder)
-        self.assertEqual(reg_value('UnInstallEp'), folder + '\\uninst.ep')
-        set_ini = read_ini(os.path.join(unix_path(folder), 'set.ini'))
-        self.assertEqual(set_ini['Install']['AppName'], 'quillmoss')
-        self.assertEqual(set_ini['Install']['APPStore'], 'RavellInstaller.exe')
-        self.assertTrue(os.path.exists(unix_path(set_ini['Install']['RVSensorsAnalyticsIni'])))
-
+class MainWindowTest(installer_case.WindowCase):
     # --- installs ---
     def test_quick_install_reaches_the_finished_page_and_records_it(self):
         self.package_scenario(self.successful_package(wait_ms=3000))
@@ -319,13 +290,11 @@ class MainWindowTest(installer_case.InstallerCase):
         run.press_for_prompt('closebtn', 'ExitTipWnd.xml').press('okBtn')  # "是"
         self.assertEqual(run.exit_code(timeout=30), 0)
 
-    def default_folder(self):
-        return reg_value('DefaultInstallDir')
 
 
 def main():
-    global SHOTS, PLANTED, LOAD_BY_NAME
-    installer_case.EXE, installer_case.FAKE, SHOTS, PLANTED, LOAD_BY_NAME = (
+    global PLANTED, LOAD_BY_NAME
+    installer_case.EXE, installer_case.FAKE, installer_case.SHOTS, PLANTED, LOAD_BY_NAME = (
         os.path.abspath(a) for a in sys.argv[1:6])
     del sys.argv[1:6]
     unittest.main(verbosity=2)
