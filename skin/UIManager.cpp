@@ -232,6 +232,12 @@ bool CUIManager::KillTimer(CControlUI* control, UINT timerId) {
     return false;
 }
 
+bool CUIManager::IsTimerRunning(CControlUI* control, UINT timerId) const {
+    for (const TimerRecord& t : m_timers)
+        if (t.control == control && t.callerId == timerId) return !t.stopped;
+    return false;
+}
+
 void CUIManager::KillTimers(CControlUI* control) {
     for (auto it = m_timers.begin(); it != m_timers.end();) {
         if (it->control != control) {

@@ -66,6 +66,7 @@ public:
     bool SetTimer(CControlUI* control, UINT timerId, UINT elapse);
     bool KillTimer(CControlUI* control, UINT timerId);
     void KillTimers(CControlUI* control);  // a control going away
+    bool IsTimerRunning(CControlUI* control, UINT timerId) const;
 
     // Window attributes of the document's root element.
     void SetWindowAttribute(const std::wstring& name, const std::wstring& value);

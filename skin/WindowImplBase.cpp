@@ -66,6 +66,14 @@ LRESULT CALLBACK WindowImplBase::WindowProc(HWND hwnd, UINT message, WPARAM wPar
     return self->HandleMessage(message, wParam, lParam);
 }
 
+WindowImplBase* WindowImplBase::FromHandle(HWND window) {
+    // the class's procedure: the window's own may be subclassed (the drop shadow does)
+    if (!window || !IsWindow(window) ||
+        GetClassLongPtrW(window, GCLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&WindowProc))
+        return nullptr;
+    return reinterpret_cast<WindowImplBase*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
 LRESULT WindowImplBase::OnCreate() {
     // No system caption; children are not painted over.
     LONG style = GetWindowLongW(m_hwnd, GWL_STYLE);

@@ -41,6 +41,9 @@ public:
     void Close(UINT code = 0);
     HWND GetHWND() const { return m_hwnd; }
     CUIManager& Manager() { return m_manager; }
+    // The object behind a window of this toolkit; null for any other window (tests look at
+    // the prompts a window opens this way).
+    static WindowImplBase* FromHandle(HWND window);
 
     void Notify(UINotification& msg) override;
     CControlUI* CreateControl(const wchar_t*) override { return nullptr; }
