@@ -11,11 +11,13 @@ usage: test_language_reader.py SHIPPED_EXE SHIPPED_MAP LANGSKIN_EXE LANGSKIN_MAP
                                FAKE_PACKAGE_EXE SCREENSHOT_DIR
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'ui'))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
@@ -32,10 +34,14 @@ def package_names(exe):
     """The file names in the skin package that an executable carries (its one 7z archive)."""
     with open(exe, 'rb') as f:
         data = f.read()
-    start = data.find(SEVEN_ZIP_SIGNATURE)
-    assert start >= 0, exe + ' carries no 7z archive'
-    assert data.find(SEVEN_ZIP_SIGNATURE, start + 1) < 0, exe + ' carries two 7z archives'
-    # The start header: the next header's offset and size tell where the archive ends.
+    # The signature also stands in the decoder's constants: the archive is where it is followed
+    # by a start header with its right CRC (over the next header's offset, size and CRC).
+    starts = [m.start() for m in re.finditer(re.escape(SEVEN_ZIP_SIGNATURE), data)
+              if int.from_bytes(data[m.start() + 8:m.start() + 12], 'little') ==
+              zlib.crc32(data[m.start() + 12:m.start() + 32]) and
+              any(data[m.start() + 12:m.start() + 32])]
+    assert len(starts) == 1, '%s carries %d 7z archives' % (exe, len(starts))
+    start = starts[0]
     offset = int.from_bytes(data[start + 12:start + 20], 'little')
     size = int.from_bytes(data[start + 20:start + 28], 'little')
     with tempfile.TemporaryDirectory() as work:
@@ -59,6 +65,11 @@ def linked_files(map_path):
                 parts[2].startswith('0x') and int(parts[2], 16) > 0:
             files.add(os.path.basename(' '.join(parts[3:])))
     return files
+
+
+def blue(rgb):
+    r, g, b = rgb
+    return b > 200 and r < 120
 
 
 def has_member(files, archive, member=''):
@@ -95,7 +106,9 @@ class LanguageSkinTexts(installer_case.InstallerCase):
         run = Installer(self.exe, '-language=%d' % language, env=self.env)
         self.runs.append(run)
         window = run.wait_window()
-        iw.wait_page(window, 0)
+        # Painted: the install button's blue beside its text (whose width depends on the
+        # language, so the page test's pixel in its middle will not do).
+        iw.wait_for(lambda: blue(window.pixels([(210, 238)])[0]), 30, 'the install button')
         # The pointer away from every control, so that nothing is hot.
         subprocess.run(['xdotool', 'mousemove', str(window.left + 5),
                         str(window.top + window.height - 5)], check=True)
@@ -113,8 +126,10 @@ class LanguageSkinTexts(installer_case.InstallerCase):
         english = self.button_picture(0, 'en-US')
         german = self.button_picture(5, 'de-DE')
         english_again = self.button_picture(0, 'en-US-again')
-        self.assertEqual(english, english_again)  # the same language paints the same
-        self.assertNotEqual(english, german)  # "Install now" against "Jetzt installieren"
+        # The same language paints the same; "Install now" is not "Jetzt installieren".
+        self.assertTrue(english == english_again, 'the English button changed between runs')
+        self.assertTrue(english != german, 'the button looks the same in English and German '
+                        '(see language-skin-*.png in %s)' % SHOTS)
 
 
 def main():
