@@ -7,7 +7,8 @@
 # own (the installer links with --gc-sections), libcurl and jsoncpp with -Os, and the C code
 # without unwind tables (no exception passes through it: our callbacks from libcurl throw
 # nothing). The LZMA decoder keeps -O2: it decodes the skin package while the first window
-# waits.
+# waits; and its data stays in the ordinary sections, where its zero-filled CRC table takes no
+# room in the file (in a section of its own it was 12 KB of zeros in .data).
 # Usage: build-deps.sh ARCH OUTPUT.cmake      (ARCH: i686 or x86_64)
 # Writes OUTPUT.cmake with the install prefixes for the project's CMake configure.
 set -euo pipefail
@@ -121,7 +122,7 @@ if [ ! -f "$lzma_pfx/.done" ]; then
   files=(7zAlloc 7zArcIn 7zBuf 7zBuf2 7zCrc 7zCrcOpt 7zDec 7zFile 7zStream Bcj2 Bra Bra86
          BraIA64 CpuArch Delta Lzma2Dec LzmaDec Ppmd7 Ppmd7Dec)
   for f in "${files[@]}"; do
-    "$arch-w64-mingw32-gcc-posix" -O2 $sections -fno-asynchronous-unwind-tables \
+    "$arch-w64-mingw32-gcc-posix" -O2 -ffunction-sections -fno-asynchronous-unwind-tables \
       -c "$src/C/$f.c" -o "$lzma_pfx/obj/$f.o"
   done
   "$arch-w64-mingw32-ar" rcs "$lzma_pfx/lib/liblzma7z.a" "$lzma_pfx"/obj/*.o
