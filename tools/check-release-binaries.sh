@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the shipped executables (and that the installer carries its skin): 32-bit GUI/console PE files for Intel 80386 that import
-# only DLLs every Windows has (nothing from the compiler's runtime needs to lie beside them).
+# only DLLs every Windows has (nothing from the compiler's runtime needs to lie beside them), and
+# the installer's size.
 set -euo pipefail
 dir=$1
 status=0
@@ -26,5 +27,12 @@ if grep -A2 -x 'LANGUAGE 4, 2' <<<"$resources" | grep -q '^147 "ZIPRES"'; then
 else
   echo "FAIL: RavellInstaller.exe has no ZIPRES 147 resource in language 2052"; status=1
 fi
-echo "size: RavellInstaller.exe $(stat -c %s "$dir/RavellInstaller.exe") bytes (stripped)"
+# It is a download: at most 1.5 MB stripped (`./run bench size` tells what each part costs).
+size=$(stat -c %s "$dir/RavellInstaller.exe")
+limit=1500000
+if [ "$size" -le "$limit" ]; then
+  echo "ok: RavellInstaller.exe $size bytes (stripped; at most $limit)"
+else
+  echo "FAIL: RavellInstaller.exe $size bytes (stripped), more than $limit"; status=1
+fi
 exit $status

@@ -7,16 +7,24 @@ only source. Each family of images has one small function below that returns
 with a Lanczos filter, so edges come out anti-aliased. Nothing is random and no time
 stamp goes into the files: two runs write byte-identical PNGs.
 
-Needs Python 3, Pillow (Debian: python3-pil) and the DejaVu fonts (Debian:
-fonts-dejavu-core). Only the product name and Latin glyphs are drawn as text; the
-windows draw their own (Chinese) texts over the images.
+Needs Python 3, Pillow (Debian: python3-pil), the DejaVu fonts (Debian:
+fonts-dejavu-core) and zopflipng (Debian: zopfli). Only the product name and Latin glyphs
+are drawn as text; the windows draw their own (Chinese) texts over the images.
+
+How the files are encoded is chosen for the size of the skin package, which is one solid
+LZMA2 stream over all of them (see write_png).
 
 usage: gen_skin_art.py [--out DIR]      (DIR defaults to skin/data/res of this repo)
 """
 import argparse
 import math
 import os
+import shutil
+import struct
+import subprocess
 import sys
+import tempfile
+import zlib
 
 try:
     from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
@@ -652,31 +660,102 @@ for _k in range(26):
     EXPECTED['mainWnd/installBtnAnimate/%03d.png' % _k] = (160, 160, 'RGBA')
 
 
+# ---------------------------------------------------------------- PNG encoding
+
+# The skin package compresses every file of the skin in one solid LZMA2 stream. LZMA does far
+# better on raw pixel rows than on deflate's output, and it sees how alike the 26 animation
+# frames are; so the pictures are written uncompressed (deflate's stored blocks, every row with
+# filter "none") and the package does the compressing. The four backgrounds are the exception:
+# raw, each would be 960,000 bytes, more than the package's 768 KiB dictionary reaches back, so
+# their repeats would cost in full and the decoded package would grow by almost 4 MB. They are
+# compressed with zopfli instead (zopflipng, lossless; it also drops the alpha channel that
+# these opaque pictures do not use). Measured on the packed skin: stored with filter "none"
+# 232 KB, with filter "sub" 240 KB, every picture through zopflipng 454 KB, Pillow's level 9
+# 506 KB.
+ZOPFLI = {'mainWnd/bg%d.png' % _k for _k in (1, 2, 3, 4)}
+
+
+def _chunk(kind, data):
+    return (struct.pack('>I', len(data)) + kind + data +
+            struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff))
+
+
+def _stored_zlib(data):
+    """A zlib stream of deflate stored blocks (at most 65,535 bytes each), written out here so
+    that the bytes depend on nothing but the data."""
+    out = bytearray(b'\x78\x01')
+    blocks = [data[i:i + 65535] for i in range(0, len(data), 65535)] or [b'']
+    for k, block in enumerate(blocks):
+        out.append(1 if k == len(blocks) - 1 else 0)
+        out += struct.pack('<HH', len(block), len(block) ^ 0xffff) + block
+    out += struct.pack('>I', zlib.adler32(data) & 0xffffffff)
+    return bytes(out)
+
+
+def stored_png(img):
+    """The PNG of an RGBA or palette image, uncompressed, every row with filter "none"."""
+    w, h = img.size
+    if img.mode == 'RGBA':
+        header, extra, stride = struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0), b'', 4 * w
+    else:  # 'P': 8-bit indices, the palette and its transparency table
+        palette = bytes(img.getpalette()[:3 * 256])
+        alphas = img.info['transparency']
+        entries = max(len(alphas), max(img.getdata()) + 1)
+        header = struct.pack('>IIBBBBB', w, h, 8, 3, 0, 0, 0)
+        extra = _chunk(b'PLTE', palette[:3 * entries]) + _chunk(b'tRNS', alphas)
+        stride = w
+    raw = img.tobytes()
+    rows = b''.join(b'\0' + raw[y * stride:(y + 1) * stride] for y in range(h))
+    return (b'\x89PNG\r\n\x1a\n' + _chunk(b'IHDR', header) + extra +
+            _chunk(b'IDAT', _stored_zlib(rows)) + _chunk(b'IEND', b''))
+
+
+def zopfli_png(img, work):
+    """The PNG of an image as zopflipng compresses it (deterministic)."""
+    plain, packed = os.path.join(work, 'in.png'), os.path.join(work, 'out.png')
+    img.save(plain, format='PNG', optimize=False, compress_level=9)
+    if os.path.exists(packed):
+        os.remove(packed)  # zopflipng keeps an existing output that is smaller
+    subprocess.run(['zopflipng', '-y', '-m', plain, packed], check=True,
+                   stdout=subprocess.DEVNULL)
+    with open(packed, 'rb') as f:
+        return f.read()
+
+
+def write_png(rel, img, path, work):
+    data = zopfli_png(img, work) if rel in ZOPFLI else stored_png(img)
+    with open(path, 'wb') as f:
+        f.write(data)
+
+
+def check_zopflipng():
+    if not shutil.which('zopflipng'):
+        sys.exit('gen_skin_art: zopflipng is missing; install it with: apt-get install zopfli')
+
+
 def main():
     ap = argparse.ArgumentParser(description='Draw the installer skin images.')
     ap.add_argument('--out', default=DEFAULT_OUT,
                     help='output folder (default: skin/data/res of this repo)')
     args = ap.parse_args()
     check_fonts()
+    check_zopflipng()
     images = {}
     for family in FAMILIES:
         images.update(family())
     if set(images) != set(EXPECTED):
         sys.exit('gen_skin_art: drawn %s, expected %s' % (
             sorted(set(images) - set(EXPECTED)), sorted(set(EXPECTED) - set(images))))
-    for rel in sorted(images):
-        img = images[rel]
-        w, h, mode = EXPECTED[rel]
-        if img.size != (w, h) or img.mode != mode:
-            sys.exit('gen_skin_art: %s is %s %s, wants %dx%d %s' % (rel, img.size, img.mode,
-                                                                    w, h, mode))
-        path = os.path.join(args.out, *rel.split('/'))
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        if mode == 'P':
-            img.save(path, format='PNG', optimize=False, compress_level=9,
-                     transparency=img.info['transparency'])
-        else:
-            img.save(path, format='PNG', optimize=False, compress_level=9)
+    with tempfile.TemporaryDirectory(prefix='gen-skin-art-') as work:
+        for rel in sorted(images):
+            img = images[rel]
+            w, h, mode = EXPECTED[rel]
+            if img.size != (w, h) or img.mode != mode:
+                sys.exit('gen_skin_art: %s is %s %s, wants %dx%d %s' % (
+                    rel, img.size, img.mode, w, h, mode))
+            path = os.path.join(args.out, *rel.split('/'))
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            write_png(rel, img, path, work)
     print('gen_skin_art: wrote %d images to %s' % (len(images), args.out))
 
 

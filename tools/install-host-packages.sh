@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the host packages the build and the tests need: cross compilers, Wine with its
 # 32-bit half, Xvfb, a CJK font, 7-Zip, nginx, osslsigncode (signed test packages), the tools
-# to fetch dependency sources, clang with libFuzzer for the fuzz targets.
+# to fetch dependency sources, clang with libFuzzer for the fuzz targets, and what the skin's
+# art generator (tools/gen_skin_art.py) needs: Pillow, the DejaVu fonts and zopflipng.
 # Returns at once when everything is already installed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -9,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 packages=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine32:i386 wine64 xvfb xauth
           fonts-wqy-microhei 7zip libstb-dev nginx-light dpkg-dev googletest
           libgnutls30 openssl cmake ninja-build python3 file imagemagick xdotool xcompmgr
-          x11-utils osslsigncode clang libclang-rt-14-dev)
+          x11-utils osslsigncode clang libclang-rt-14-dev python3-pil fonts-dejavu-core zopfli)
 
 missing=()
 for p in "${packages[@]}"; do
