@@ -12,5 +12,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Floating point in SSE2 registers, as on x86_64: the x87 unit's 80-bit intermediates would
 # round differently (0.5 × 0.7 × 100 truncates to 34 there). The installer therefore needs a
 # processor with SSE2 (every x86 processor since the Pentium 4 and the Athlon 64).
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+# The project adds them to every compile (also in a build tree configured before they were
+# set); the third-party libraries get them as their initial flags.
+set(ARCH_COMPILE_OPTIONS -msse2 -mfpmath=sse)
+string(JOIN " " CMAKE_C_FLAGS_INIT ${ARCH_COMPILE_OPTIONS})
+set(CMAKE_CXX_FLAGS_INIT "${CMAKE_C_FLAGS_INIT}")
