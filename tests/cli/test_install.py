@@ -26,6 +26,15 @@ class InstallTest(unittest.TestCase):
     def package(self, scenario, folder='dl 测试', name='__Package_quillmoss.exe'):
         return FakeProgram(FAKE, os.path.join(self.work, folder), name, scenario)
 
+    def assert_installs(self, cases):
+        """Each (name, scenario, events, exit code): the package's events and the exit code."""
+        for name, scenario, events, exit_code in cases:
+            with self.subTest(name):
+                pkg = self.package(scenario, folder=name)
+                code, got = self.install(pkg.win)
+                self.assertEqual(got, events)
+                self.assertEqual(code, exit_code)
+
     def install(self, package_path, folder='', *options):
         code, out, err = self.cli.run('install', package_path, folder, '--adminact=false',
                                       '--authorizationact=true', *options)
@@ -79,12 +88,7 @@ class InstallTest(unittest.TestCase):
             ('lines without CR', Scenario().out('InstPath=D:\\P\nState=Success'),
              START + [(3000, '0', 'D:\\P'), (2003, '0', '')], 0),
         ]
-        for name, scenario, events, exit_code in cases:
-            with self.subTest(name):
-                pkg = self.package(scenario, folder=name)
-                code, got = self.install(pkg.win)
-                self.assertEqual(got, events)
-                self.assertEqual(code, exit_code)
+        self.assert_installs(cases)
 
     def test_reading_faults(self):
         cases = [
@@ -109,12 +113,7 @@ class InstallTest(unittest.TestCase):
              Scenario().outrep(4 * 1024, 'y' * 1024).out('\r\nState=Fail\r\n'),
              START + [(2004, '0', FAILED)], 1),
         ]
-        for name, scenario, events, exit_code in cases:
-            with self.subTest(name):
-                pkg = self.package(scenario, folder=name)
-                code, got = self.install(pkg.win)
-                self.assertEqual(got, events)
-                self.assertEqual(code, exit_code)
+        self.assert_installs(cases)
 
     def test_a_decisive_last_line_without_line_end_acts_while_the_package_runs(self):
         # The package writes its outcome without a line end and then waits until the test

@@ -14,20 +14,6 @@
 
 namespace {
 
-std::wstring Env(const wchar_t* name) {
-    wchar_t value[4096] = {};
-    const DWORD n = GetEnvironmentVariableW(name, value, 4096);
-    return n > 0 && n < 4096 ? value : L"";
-}
-
-// The Windows name of a path of this machine (Wine's drive Z: is its root).
-std::wstring FromHostPath(std::wstring path) {
-    if (path.empty() || path[0] != L'/') return path;
-    for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
-    return L"Z:" + path;
-}
-
 std::string Hex(const std::wstring& text) {
     const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
     std::string utf8(n > 0 ? n - 1 : 0, '\0');
@@ -69,8 +55,9 @@ protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
         saved = TheInstallerConfig();
-        fake = FromHostPath(Env(L"FAKE_PACKAGE"));
-        ASSERT_FALSE(fake.empty()) << "FAKE_PACKAGE names the fake package";
+        fake = kFakePackage;
+        for (wchar_t& c : fake)
+            if (c == L'/') c = L'\\';
         wchar_t temp[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, temp);
         work = std::wstring(temp) + L"product-wait-" + std::to_wstring(GetTickCount());

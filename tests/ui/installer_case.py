@@ -91,6 +91,15 @@ class InstallerCase(unittest.TestCase):
         self.addCleanup(shutil.rmtree, unix_path(folder), True)
         return folder
 
+    def assert_records(self, folder):
+        """The registry record and set.ini of an installation into folder."""
+        self.assertEqual(reg_value('InstallPath'), folder)
+        self.assertEqual(reg_value('UnInstallEp'), folder + '\\uninst.ep')
+        set_ini = read_ini(os.path.join(unix_path(folder), 'set.ini'))
+        self.assertEqual(set_ini['Install']['AppName'], 'quillmoss')
+        self.assertEqual(set_ini['Install']['APPStore'], 'RavellInstaller.exe')
+        self.assertTrue(os.path.exists(unix_path(set_ini['Install']['RVSensorsAnalyticsIni'])))
+
 
 class WindowCase(InstallerCase):
     """Tests of the installer's window: starting it, pictures, a package that succeeds, and
@@ -115,14 +124,6 @@ class WindowCase(InstallerCase):
 
     def wait_record(self, timeout=90):
         return iw.wait_for(lambda: reg_value('InstallPath'), timeout, 'the registry record')
-
-    def assert_records(self, folder):
-        self.assertEqual(reg_value('InstallPath'), folder)
-        self.assertEqual(reg_value('UnInstallEp'), folder + '\\uninst.ep')
-        set_ini = read_ini(os.path.join(unix_path(folder), 'set.ini'))
-        self.assertEqual(set_ini['Install']['AppName'], 'quillmoss')
-        self.assertEqual(set_ini['Install']['APPStore'], 'RavellInstaller.exe')
-        self.assertTrue(os.path.exists(unix_path(set_ini['Install']['RVSensorsAnalyticsIni'])))
 
     def default_folder(self):
         return reg_value('DefaultInstallDir')

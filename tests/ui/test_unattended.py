@@ -171,11 +171,8 @@ class UnattendedTest(installer_case.InstallerCase):
         return stderr
 
     def assert_records(self, folder):
-        self.assertEqual(reg_value('InstallPath'), folder)
-        self.assertEqual(reg_value('UnInstallEp'), folder + '\\uninst.ep')
+        super().assert_records(folder)
         set_ini = read_ini(os.path.join(unix_path(folder), 'set.ini'))
-        self.assertEqual(set_ini['Install']['AppName'], 'quillmoss')
-        self.assertEqual(set_ini['Install']['APPStore'], 'RavellInstaller.exe')
         self.assertTrue(re.fullmatch(r'[0-9A-Za-z-]+', set_ini['Install']['DeviceID']))
         analytics = unix_path(set_ini['Install']['RVSensorsAnalyticsIni'])
         self.assertIn('UpdateTime', read_ini(analytics)['Init'])
