@@ -13,7 +13,7 @@ from fake_scenario import Scenario, winpath  # noqa: E402,F401
 from wine_programs import WINE_RUN, wine, wine_output, unix_path  # noqa: E402,F401
 
 # Client rectangles (left, top, right, bottom) of what the tests press and look at, from the
-# skin's layout.
+# skin's layout, in its logical pixels (the device pixels at 96 DPI; see scale()).
 MAIN = {
     'defaultInstallBtn': (200, 215, 400, 261), 'customeBtn': (489, 361, 589, 379),
     'closebtn': (562, 12, 586, 36), 'minbtn': (514, 12, 538, 36),
@@ -22,6 +22,7 @@ MAIN = {
     'createDSCb': (125, 235, 263, 253), 'createQSCb': (283, 235, 421, 253),
     'progressLb': (120, 300, 480, 324), 'installPrg': (40, 344, 560, 352),
     'openProduceBtn': (200, 292, 400, 338),
+    'progressAnLb': (220, 78, 380, 238),  # the install page's animation, playing in a loop
 }
 PROMPTS = {  # size -> buttons
     'ExitTipWnd.xml': ((360, 180), {'okBtn': (167, 130, 243, 162), 'cancelBtn': (263, 130, 339, 162),
@@ -34,6 +35,23 @@ PROMPTS = {  # size -> buttons
     'MessageBox1Wnd.xml': ((360, 180), {'closebtn': (328, 3, 352, 27)}),
     'MessageBox2Wnd.xml': ((360, 180), {'closebtn': (324, 3, 348, 27)}),
 }
+
+
+MAIN_SIZE = (600, 400)
+PROMPT_SIZES = ((360, 180), (400, 180))
+
+
+def scale(value, dpi):
+    """A logical coordinate of the skin in device pixels at dpi, as the toolkit maps every edge:
+    value * dpi / 96 rounded half up (half away from zero for a negative value)."""
+    if value < 0:
+        return -scale(-value, dpi)
+    return (2 * value * dpi + 96) // 192
+
+
+def scale_rect(rect, dpi):
+    """A rectangle (or a size, or a point) mapped edge by edge."""
+    return tuple(scale(v, dpi) for v in rect)
 
 
 def x_windows():
@@ -70,20 +88,35 @@ def window_of_size(width, height):
 
 
 class Window:
-    """A window on the screen at (left, top)."""
+    """A window on the screen at (left, top), width x height device pixels, shown at dpi. The
+    coordinates its methods take are the skin's logical ones, mapped with scale()."""
 
-    def __init__(self, left, top, width, height):
+    def __init__(self, left, top, width, height, dpi=96):
         self.left, self.top, self.width, self.height = left, top, width, height
+        self.dpi = dpi
 
     def click_at(self, x, y):
+        x, y = scale(x, self.dpi), scale(y, self.dpi)
         subprocess.run(['xdotool', 'mousemove', str(self.left + x), str(self.top + y)], check=True)
         time.sleep(0.2)
         subprocess.run(['xdotool', 'click', '1'], check=True)
         time.sleep(0.3)
 
     def click_rect(self, rect):
-        l, t, r, b = rect
-        self.click_at((l + r) // 2, (t + b) // 2)
+        """Clicks the middle of a rectangle, taken in device pixels so that no rounding moves
+        it off a small control."""
+        l, t, r, b = scale_rect(rect, self.dpi)
+        subprocess.run(['xdotool', 'mousemove', str(self.left + (l + r) // 2),
+                        str(self.top + (t + b) // 2)], check=True)
+        time.sleep(0.2)
+        subprocess.run(['xdotool', 'click', '1'], check=True)
+        time.sleep(0.3)
+
+    def on_screen(self, rect):
+        """A client rectangle as the window reports it to a screen reader: left, top, width,
+        height of its device pixels on the screen."""
+        l, t, r, b = scale_rect(rect, self.dpi)
+        return (self.left + l, self.top + t, r - l, b - t)
 
     def screenshot(self, path):
         os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -96,14 +129,15 @@ class Window:
         out = subprocess.run(['/usr/bin/import', '-window', 'root', '-crop', '%dx%d+%d+%d' % (
             self.width, self.height, self.left, self.top), '+repage', '-depth', '8', 'rgb:-'],
             capture_output=True, check=True).stdout
+        points = [scale_rect(p, self.dpi) for p in points]
         return [tuple(out[3 * (y * self.width + x):3 * (y * self.width + x) + 3])
                 for x, y in points]
 
 
 class PromptWindow(Window):
-    def __init__(self, skin, left, top):
+    def __init__(self, skin, left, top, dpi=96):
         size, self.buttons = PROMPTS[skin]
-        super().__init__(left, top, *size)
+        super().__init__(left, top, *scale_rect(size, dpi), dpi=dpi)
         self.skin = skin
 
     def press(self, name):
@@ -144,36 +178,40 @@ def type_text(text):
 
 
 class Installer:
-    """One run of the installer: its process and its main window."""
+    """One run of the installer: its process and its main window, in a prefix whose screen
+    has dpi (the windows' sizes and the tables' rectangles are scaled by it)."""
 
-    def __init__(self, exe, *args, env=None):
+    def __init__(self, exe, *args, env=None, dpi=96):
         self.proc = subprocess.Popen([WINE_RUN, exe, *args], stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                      env=env)
         self.window = None
+        self.dpi = dpi
+        self.main_size = scale_rect(MAIN_SIZE, dpi)
+        self.prompt_sizes = [scale_rect(size, dpi) for size in PROMPT_SIZES]
 
     def wait_window(self, timeout=60):
         def found():
             if self.proc.poll() is not None:
                 raise AssertionError('the installer ended with %d' % self.proc.returncode)
-            return window_of_size(600, 400)
+            return window_of_size(*self.main_size)
         # Wine may map the window before it reaches its centred place: wait until it stays.
-        position = wait_for(found, timeout, 'the main window')
+        position = wait_for(found, timeout, 'the %dx%d main window' % self.main_size)
         end = time.time() + timeout
         while time.time() < end:
             time.sleep(0.5)
-            now = wait_for(found, timeout, 'the main window')
+            now = wait_for(found, timeout, 'the %dx%d main window' % self.main_size)
             if now == position:
                 break
             position = now
-        self.window = Window(position[0], position[1], 600, 400)
+        self.window = Window(position[0], position[1], *self.main_size, dpi=self.dpi)
         return self.window
 
     def press(self, name):
         self.window.click_rect(MAIN[name])
 
     def wait_prompt(self, skin, timeout=60):
-        (width, height), _ = PROMPTS[skin]
+        width, height = scale_rect(PROMPTS[skin][0], self.dpi)
 
         def found():
             position = window_of_size(width, height)
@@ -186,7 +224,7 @@ class Installer:
             time.sleep(0.3)
             if wait_for(found, max(end - time.time(), 1), skin) != position:
                 continue  # still on its way to its place
-            prompt = PromptWindow(skin, *position)
+            prompt = PromptWindow(skin, *position, dpi=self.dpi)
             try:
                 prompt.wait_painted(timeout=5)
                 break
@@ -223,7 +261,7 @@ class Installer:
 
     def no_prompt(self, wait=1.5):
         time.sleep(wait)
-        return window_of_size(360, 180) is None and window_of_size(400, 180) is None
+        return all(window_of_size(*size) is None for size in self.prompt_sizes)
 
     def running(self):
         return self.proc.poll() is None
@@ -238,8 +276,8 @@ class Installer:
             self.proc.wait()
         # its windows leave the screen with it; the next run must not find them
         end = time.time() + 10
-        while time.time() < end and (window_of_size(600, 400) or window_of_size(360, 180) or
-                                     window_of_size(400, 180)):
+        while time.time() < end and any(window_of_size(*size)
+                                        for size in [self.main_size] + self.prompt_sizes):
             time.sleep(0.2)
 
 

@@ -1,6 +1,8 @@
 # Sourced: the Wine environment of the project's own prefix for one target architecture.
 #   wine_env ARCH          exports WINEPREFIX, WINEARCH, WINELOADER, ... for ARCH (i686/x86_64)
 #   wine_start / wine_stop start and stop Xvfb and the prefix's wineserver
+#   wine_prefix_start      (re)starts the prefix's wineserver on the display already set,
+#                          creating the prefix on first use
 # The prefix lives in the build folder and is created on first use.
 wine_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -26,6 +28,10 @@ wine_start() {
     export DISPLAY=:$n
     for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
   fi
+  wine_prefix_start
+}
+
+wine_prefix_start() {
   # The server must know the display before any window exists.
   mkdir -p "$WINEPREFIX"
   "$WINESERVER" -k >/dev/null 2>&1 || true

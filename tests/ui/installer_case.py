@@ -103,7 +103,8 @@ class InstallerCase(unittest.TestCase):
 
 class WindowCase(InstallerCase):
     """Tests of the installer's window: starting it, pictures, a package that succeeds, and
-    the records it leaves."""
+    the records it leaves. The prefix's screen has dpi."""
+    dpi = 96
 
     def successful_package(self, wait_ms=0):
         s = Scenario().out('Encode=UTF8\r\n')
@@ -113,7 +114,7 @@ class WindowCase(InstallerCase):
         return s.out('Progress=1\r\nState=Success\r\n')
 
     def start(self, *args):
-        run = Installer(self.exe, *args, env=self.env)
+        run = Installer(self.exe, *args, env=self.env, dpi=self.dpi)
         self.runs.append(run)
         iw.wait_page(run.wait_window(), 0)  # painted and taking input
         time.sleep(0.5)

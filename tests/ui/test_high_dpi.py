@@ -1,0 +1,108 @@
+"""The real RavellInstaller.exe on screens of 144 and 192 DPI (Wine prefixes of their own, see
+tools/dpi_prefix.py), walked through its four pages and five prompts (window_tour.py) with the
+mouse at the scaled places: each window has the skin's size scaled, each named control reports
+(to a screen reader in another process) the skin's rectangle scaled edge by edge, and a quick
+install goes to its end. The pictures are kept as dpi<N>-<stop>.png.
+
+usage: test_high_dpi.py RAVELL_INSTALLER_EXE FAKE_PACKAGE_EXE ACCESSIBILITY_WALKER_EXE
+                        DPI_PROBE_EXE SCREENSHOT_DIR
+"""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
+import installer_case  # noqa: E402
+import installer_window as iw  # noqa: E402
+import screen_reader  # noqa: E402
+import window_tour  # noqa: E402
+from installer_window import MAIN, PROMPTS  # noqa: E402
+from screen_reader import walk  # noqa: E402
+
+# What a screen reader names each control of the tables: per page of the main window, and per
+# prompt. A tuple (name, i) is the i-th control of that name.
+TITLE_BUTTONS = [('最小化', 'minbtn'), ('关闭', 'closebtn')]
+PAGE_CONTROLS = {
+    0: TITLE_BUTTONS + [(('立即安装', 0), 'defaultInstallBtn'), ('自定义安装', 'customeBtn')],
+    1: TITLE_BUTTONS + [('返回', 'backBtn'), ('安装路径', 'installDirEdit'),
+                        ('修改安装路径', 'chDirBtn'), ('创建桌面快捷方式', 'createDSCb'),
+                        ('添加到快速启动栏', 'createQSCb'),
+                        (('立即安装', 1), 'customeInstallBtn')],
+    2: TITLE_BUTTONS + [('安装进度', 'installPrg'), ('正在安装中:', 'progressLb')],
+    3: TITLE_BUTTONS + [('立即体验', 'openProduceBtn')],
+}
+PROMPT_CONTROLS = {
+    'ExitTipWnd.xml': [('关闭', 'closebtn'), ('是', 'okBtn'), ('否', 'cancelBtn')],
+    'InstalledPathTipWnd.xml': [('关闭', 'closebtn'), ('打开软件', 'cancelBtn'),
+                                ('安装最新版本', 'okBtn')],
+    'NetworkTipWnd.xml': [('关闭', 'closebtn'), ('稍后再试', 'cancelBtn'), ('重新安装', 'okBtn')],
+    'MessageBox1Wnd.xml': [('关闭', 'closebtn')],
+    'MessageBox2Wnd.xml': [('关闭', 'closebtn')],
+}
+
+
+def child(look, name):
+    """The shown child of that name (a tuple: the i-th of the name, shown or not; a name
+    ending in ':' is the start of the progress text, which carries the percent)."""
+    if isinstance(name, tuple):
+        return [c for c in look.children if c.name == name[0]][name[1]]
+    if name.endswith(':'):
+        found = [c for c in look.shown() if c.name.startswith(name)]
+        assert len(found) == 1, 'children named %r...: %r' % (name, look.children)
+        return found[0]
+    return look.named(name)
+
+
+class HighDpi:
+    """The tour at cls.dpi with its checks at each stop (a mixin of a TourCase)."""
+
+    def start(self, *args):
+        try:
+            return super().start(*args)
+        except AssertionError as e:
+            raise AssertionError('%s at %d DPI; windows on the screen (w, h, x, y): %r' % (
+                e, self.dpi, iw.x_windows()))
+
+    def stop(self, name, window):
+        window_tour.settled_picture(window, os.path.join(
+            installer_case.SHOTS, 'dpi%d-%s.png' % (self.dpi, name)))
+        if isinstance(window, iw.PromptWindow):
+            size, rects = PROMPTS[window.skin]
+            controls = PROMPT_CONTROLS[window.skin]
+            look = walk(window.skin[:-len('.xml')])
+        else:
+            size, rects = iw.MAIN_SIZE, MAIN
+            controls = PAGE_CONTROLS[int(name.rsplit('-', 1)[1])]
+            look = walk('MainWnd')
+        with self.subTest(stop=name):
+            expected = (window.left, window.top) + iw.scale_rect(size, self.dpi)
+            self.assertEqual((window.left, window.top, window.width, window.height), expected)
+            self.assertEqual(look.window.location, expected)
+        for accname, control in controls:
+            with self.subTest(stop=name, control=control):
+                found = child(look, accname)
+                self.assertNotIn('invisible', found.states)
+                self.assertEqual(found.location, window.on_screen(rects[control]),
+                                 'skin rectangle %r' % (rects[control],))
+
+    def test_every_window_scaled(self):
+        self.tour()
+
+
+class At144Dpi(HighDpi, window_tour.TourCase):
+    dpi = 144
+
+
+class At192Dpi(HighDpi, window_tour.TourCase):
+    dpi = 192
+
+
+def main():
+    (installer_case.EXE, installer_case.FAKE, screen_reader.WALKER, window_tour.PROBE,
+     installer_case.SHOTS) = (os.path.abspath(a) for a in sys.argv[1:6])
+    del sys.argv[1:6]
+    unittest.main(verbosity=2)
+
+
+if __name__ == '__main__':
+    main()
