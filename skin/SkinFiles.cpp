@@ -115,7 +115,8 @@ bool CSkinResources::LoadResourcePackage(HMODULE module, unsigned resourceId) {
     return true;
 }
 
-bool CSkinResources::ReadImageFile(const wchar_t* name, std::vector<unsigned char>* bytes) const {
+bool CSkinResources::ReadImageFile(const wchar_t* name, std::vector<unsigned char>* bytes,
+                                   bool currentDirectoryToo) const {
     if (!name || !bytes) return false;
     std::vector<unsigned char> content;
     bool found = false;
@@ -124,7 +125,8 @@ bool CSkinResources::ReadImageFile(const wchar_t* name, std::vector<unsigned cha
     else
         found = ReadNonEmptyEntry(package_.get(), name, &content);
     // Not there: the name itself as a file path, relative to the current directory.
-    if (!found) found = ReadPlainFile(name, 0, &content) == PlainFileRead::Ok;
+    if (!found && currentDirectoryToo)
+        found = ReadPlainFile(name, 0, &content) == PlainFileRead::Ok;
     if (!found) return false;
     *bytes = std::move(content);
     return true;
@@ -173,7 +175,11 @@ bool LoadResourcePackage(HMODULE module, unsigned resourceId) {
 }
 
 bool ReadSkinImageFile(const wchar_t* name, std::vector<unsigned char>* bytes) {
-    return SkinResources().ReadImageFile(name, bytes);
+    return SkinResources().ReadImageFile(name, bytes, true);
+}
+
+bool ReadSkinArtVariant(const wchar_t* name, std::vector<unsigned char>* bytes) {
+    return SkinResources().ReadImageFile(name, bytes, false);
 }
 
 SkinMarkupFile ReadSkinMarkupFile(const wchar_t* name) {

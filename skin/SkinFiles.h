@@ -80,8 +80,10 @@ public:
     // An image file by relative name: from the registered package (or, with none registered,
     // from the resource path), otherwise from the name as a plain file path (relative names
     // resolve against the current directory). An empty file or entry counts as missing. No
-    // size limit. False when nothing was read.
-    bool ReadImageFile(const wchar_t* name, std::vector<unsigned char>* bytes) const;
+    // size limit. False when nothing was read. Without `currentDirectoryToo` only the package
+    // (or the resource path) is looked at.
+    bool ReadImageFile(const wchar_t* name, std::vector<unsigned char>* bytes,
+                       bool currentDirectoryToo = true) const;
 
     // A markup document by relative name: from the registered package without any fallback,
     // or, with none registered, from the resource path. Refused above 4 MiB.
@@ -106,6 +108,10 @@ void SetSevenZipPackages(bool sevenZip);
 void SetResourcePackage(const void* bytes, std::size_t size);
 bool LoadResourcePackage(HMODULE module, unsigned resourceId = kSkinPackageResourceId);
 bool ReadSkinImageFile(const wchar_t* name, std::vector<unsigned char>* bytes);
+// Art drawn for another scale ("a@2x.png") comes from the skin's own files only (its package,
+// or the resource path without one), never by the fallback to the current directory: a skin
+// without it simply uses its 1x art.
+bool ReadSkinArtVariant(const wchar_t* name, std::vector<unsigned char>* bytes);
 SkinMarkupFile ReadSkinMarkupFile(const wchar_t* name);
 
 }  // namespace Skin

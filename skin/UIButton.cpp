@@ -114,7 +114,7 @@ void COptionUI::Selected(bool selected, bool notify) {
 RECT COptionUI::FocusMarkArea() const {
     RECT area = m_rect;
     // Three pixels before the text, so that the outline leaves the box image alone.
-    const int boxWidth = m_layout.textPadding.left - 3;
+    const int boxWidth = OnScreen(m_layout.textPadding.left - 3);
     if (boxWidth > 0 && area.left + boxWidth < area.right) area.left += boxWidth;
     return area;
 }

@@ -118,6 +118,16 @@ void CControlUI::Event(const UIEventArgs& event) {
         m_manager->SendNotify(this, L"timer", event.wParam, event.lParam);
 }
 
+int CControlUI::OnScreen(int logical) const {
+    return m_manager ? m_manager->Scale().Map(logical) : logical;
+}
+
+RECT CControlUI::Inset(const Rect& edges) const {
+    const Rect by = m_manager ? m_manager->Scale().Map(edges) : edges;
+    return RECT{m_rect.left + by.left, m_rect.top + by.top, m_rect.right - by.right,
+                m_rect.bottom - by.bottom};
+}
+
 void CControlUI::DoPaint(HDC dc, const RECT& paint) {
     RECT visible;
     if (!IntersectRect(&visible, &paint, &m_rect)) return;
@@ -125,7 +135,7 @@ void CControlUI::DoPaint(HDC dc, const RECT& paint) {
     HRGN clip = nullptr;
     if (m_borderRound.cx > 0 || m_borderRound.cy > 0)
         clip = CreateRoundRectRgn(m_rect.left, m_rect.top, m_rect.right + 1, m_rect.bottom + 1,
-                                  m_borderRound.cx, m_borderRound.cy);
+                                  OnScreen(m_borderRound.cx), OnScreen(m_borderRound.cy));
     else
         clip = CreateRectRgnIndirect(&visible);
     ExtSelectClipRgn(dc, clip, RGN_AND);
@@ -146,7 +156,10 @@ void CControlUI::PaintBkImage(HDC dc) {
 }
 
 void CControlUI::PaintBorder(HDC dc) {
-    DrawBorder(dc, m_rect, m_borderSize, m_borderColor, m_borderRound);
+    const RECT widths = {OnScreen(m_borderSize.left), OnScreen(m_borderSize.top),
+                         OnScreen(m_borderSize.right), OnScreen(m_borderSize.bottom)};
+    DrawBorder(dc, m_rect, widths, m_borderColor,
+               SIZE{OnScreen(m_borderRound.cx), OnScreen(m_borderRound.cy)});
 }
 
 bool CControlUI::DrawImage(HDC dc, const std::wstring& image) {

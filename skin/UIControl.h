@@ -132,6 +132,10 @@ protected:
     virtual void PaintText(HDC dc) {}
     virtual void PaintBorder(HDC dc);
     virtual void PaintChildren(HDC dc, const RECT& paint) {}
+    // Logical pixels of the control's attributes on the screen (DpiScale.h): a length, and the
+    // control's rectangle less edge widths such as the text padding.
+    int OnScreen(int logical) const;
+    RECT Inset(const Rect& edges) const;
     // Draws an image string over the control; false when the image could not be drawn.
     bool DrawImage(HDC dc, const std::wstring& image);
     void NeedParentUpdate();

@@ -48,14 +48,7 @@ CEditUI::~CEditUI() {
     }
 }
 
-RECT CEditUI::TextRect() const {
-    RECT r = m_rect;
-    r.left += m_layout.textPadding.left;
-    r.top += m_layout.textPadding.top;
-    r.right -= m_layout.textPadding.right;
-    r.bottom -= m_layout.textPadding.bottom;
-    return r;
-}
+RECT CEditUI::TextRect() const { return Inset(m_layout.textPadding); }
 
 void CEditUI::Event(const UIEventArgs& event) {
     if (event.type == UIEvent::ButtonDown && m_enabled) {
@@ -96,6 +89,10 @@ void CEditUI::SetPos(const RECT& rect) {
     if (m_edit) {
         const RECT r = TextRect();
         MoveWindow(m_edit, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+        // The window's fonts are made again when its scale changes.
+        const HFONT font = m_manager ? m_manager->GetFont(m_layout.font) : nullptr;
+        if (font && reinterpret_cast<HFONT>(SendMessageW(m_edit, WM_GETFONT, 0, 0)) != font)
+            SendMessageW(m_edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
 }
 

@@ -24,11 +24,7 @@ void CLabelUI::DrawText(HDC dc, std::uint32_t color) { DrawText(dc, color, m_lay
 void CLabelUI::DrawText(HDC dc, std::uint32_t color, const std::wstring& shown) {
     if (shown.empty() || !m_manager) return;
     if (color == 0) color = m_manager->GetDefaultTextColor();
-    RECT r = m_rect;
-    r.left += m_layout.textPadding.left;
-    r.top += m_layout.textPadding.top;
-    r.right -= m_layout.textPadding.right;
-    r.bottom -= m_layout.textPadding.bottom;
+    RECT r = Inset(m_layout.textPadding);
     UINT format = DT_NOPREFIX;
     switch (m_align) {
     case HorizontalAlign::Left: format |= DT_LEFT; break;

@@ -5,6 +5,7 @@
 
 #include "skin/FocusMark.h"
 #include "skin/FocusOrder.h"
+#include "skin/ImageResample.h"
 #include "skin/SkinFiles.h"
 #include "skin/UIAccessible.h"
 #include "skin/UIButton.h"
@@ -12,6 +13,7 @@
 #include "skin/UIEdit.h"
 #include "skin/UIRender.h"
 #include "skin/ValueSyntax.h"
+#include "skin/WindowDpi.h"
 
 namespace Skin {
 namespace {
@@ -73,27 +75,33 @@ UIImage::~UIImage() {
     if (dib) DeleteObject(dib);
 }
 
-// Text measurement with the window's fonts on a memory device context.
+// Text measurement with the window's fonts on a memory device context. The fonts are those of
+// the screen; what is measured goes to the layout in logical pixels, rounded up so that the
+// text still fits once the layout is mapped back.
 class CUIManager::GdiMeasure : public TextMeasure {
 public:
     explicit GdiMeasure(const CUIManager& manager)
         : m_manager(manager), m_dc(CreateCompatibleDC(nullptr)) {}
     ~GdiMeasure() override { DeleteDC(m_dc); }
 
-    int CharHeight(int font) const override { return m_manager.FontHeight(font); }
+    int CharHeight(int font) const override {
+        return m_manager.Scale().CoverLength(m_manager.FontHeight(font));
+    }
     Size LineExtent(const std::wstring& text, int font) const override {
         HGDIOBJ old = SelectObject(m_dc, m_manager.GetFont(font));
         SIZE size = {0, 0};
         GetTextExtentPoint32W(m_dc, text.c_str(), static_cast<int>(text.size()), &size);
         SelectObject(m_dc, old);
-        return Size{size.cx, size.cy};
+        const DpiScale& scale = m_manager.Scale();
+        return Size{scale.CoverLength(size.cx), scale.CoverLength(size.cy)};
     }
     int WrappedHeight(const std::wstring& text, int font, int width) const override {
         HGDIOBJ old = SelectObject(m_dc, m_manager.GetFont(font));
-        RECT r = {0, 0, width > 0 ? width : 1, 0};
+        const int onScreen = m_manager.Scale().Map(width);
+        RECT r = {0, 0, onScreen > 0 ? onScreen : 1, 0};
         DrawTextW(m_dc, text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
         SelectObject(m_dc, old);
-        return r.bottom - r.top;
+        return m_manager.Scale().CoverLength(r.bottom - r.top);
     }
 
 private:
@@ -135,6 +143,7 @@ CUIManager::~CUIManager() {
 
 void CUIManager::Init(HWND window) {
     m_window = window;
+    if (window) SetDpi(WindowDpi(window));
     if (!m_comApartment)
         m_comApartment = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 }
@@ -262,8 +271,9 @@ void CUIManager::SetWindowAttribute(const std::wstring& name, const std::wstring
     if (SameNoCase(name, L"size")) {
         const Size s = ParseSize(value);
         m_initSize = SIZE{s.cx, s.cy};
+        const Size onScreen = m_scale.Map(s);
         if (m_window)
-            SetWindowPos(m_window, nullptr, 0, 0, s.cx, s.cy,
+            SetWindowPos(m_window, nullptr, 0, 0, onScreen.cx, onScreen.cy,
                          SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
     } else if (SameNoCase(name, L"caption")) {
         const Rect r = ParseRect(value);
@@ -290,20 +300,26 @@ std::wstring CUIManager::GetWindowCustomAttribute(const std::wstring& name) cons
     return it == m_customAttributes.end() ? std::wstring() : it->second;
 }
 
-void CUIManager::AddFont(const FontElement& font) {
-    if (!font.valid || font.face.empty()) return;
+HFONT CUIManager::CreateScaledFont(const FontElement& font) const {
     LOGFONTW lf = {};
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
     wcsncpy(lf.lfFaceName, font.face.c_str(), LF_FACESIZE - 1);  // at most 31 characters
     lf.lfFaceName[LF_FACESIZE - 1] = L'\0';
     lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfHeight = -font.size;
+    lf.lfHeight = -m_scale.Map(font.size);  // drawn at the screen's size, never stretched
     if (font.bold) lf.lfWeight += FW_BOLD;
     lf.lfItalic = font.italic ? TRUE : FALSE;
     lf.lfUnderline = font.underline ? TRUE : FALSE;
-    HFONT handle = CreateFontIndirectW(&lf);
+    return CreateFontIndirectW(&lf);
+}
+
+void CUIManager::AddFont(const FontElement& font) {
+    if (!font.valid || font.face.empty()) return;
+    HFONT handle = CreateScaledFont(font);
     if (!handle) return;
-    // Fonts stay until the window goes, also one a later element replaces in the table.
+    m_fontElements.push_back(font);
+    // Fonts stay until the window goes, also one a later element replaces in the table or a
+    // change of scale makes again (a control may still hold it).
     m_ownedFonts.push_back(handle);
     const FontEntry entry{handle, MeasureFontHeight(handle)};
     if (font.id >= 0) m_fonts[font.id] = entry;
@@ -331,11 +347,25 @@ const UIImage* CUIManager::GetImage(const std::wstring& file, bool applyMask, st
 
     std::unique_ptr<UIImage> image;
     std::vector<unsigned char> bytes;
-    if (ReadSkinImageFile(file.c_str(), &bytes)) {
+    // Above 1.25 times the art drawn for two times, where the skin has it.
+    int artScale = 1;
+    bool read = false;
+    if (PrefersDoubleArt(m_scale) && ReadSkinArtVariant(DoubleArtName(file).c_str(), &bytes)) {
+        artScale = 2;
+        read = true;
+    }
+    if (!read) read = ReadSkinImageFile(file.c_str(), &bytes);
+    if (read) {
         ImageDecodeOptions options;
         options.applyMask = applyMask;
         options.mask = mask;
         DecodedImage decoded = DecodePng(bytes.data(), bytes.size(), options);
+        // Filtered once to the size the window draws it at.
+        const Size target = ScaledArtSize(
+            Size{decoded.bitmap.width, decoded.bitmap.height}, artScale, m_scale);
+        if (!decoded.bitmap.Empty() &&
+            (target.cx != decoded.bitmap.width || target.cy != decoded.bitmap.height))
+            decoded.bitmap = ResampleBitmap(decoded.bitmap, target.cx, target.cy);
         if (!decoded.bitmap.Empty()) {
             image.reset(new UIImage);
             image->translucent = decoded.translucent;
@@ -506,12 +536,42 @@ const TextMeasure& CUIManager::Measure() const { return *m_measure; }
 void CUIManager::Relayout() {
     m_needUpdate = false;
     if (!m_root) return;
-    RECT client = {0, 0, m_initSize.cx, m_initSize.cy};
-    if (m_window) GetClientRect(m_window, &client);
+    // Laid out in logical pixels, then mapped to the screen's.
+    Size logical{m_initSize.cx, m_initSize.cy};
+    RECT client;
+    if (m_window && GetClientRect(m_window, &client))
+        logical = Size{m_scale.ToLogical(client.right - client.left),
+                       m_scale.ToLogical(client.bottom - client.top)};
     LayoutNode tree;
     MirrorTree(m_root.get(), tree);
-    ArrangeWindow(tree, client.right - client.left, client.bottom - client.top, m_measure.get());
+    ArrangeWindow(tree, logical.cx, logical.cy, m_measure.get());
+    MapLayout(tree, m_scale);
     TakeRects(m_root.get(), tree);
+}
+
+void CUIManager::SetDpi(int dpi) {
+    const DpiScale scale(dpi);
+    if (scale == m_scale) return;
+    m_scale = scale;
+    // The fonts again, in the order the document gave them.
+    const std::vector<FontElement> elements = m_fontElements;
+    m_fontElements.clear();
+    m_fonts.clear();
+    const HFONT stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    m_defaultFont = FontEntry{stock, MeasureFontHeight(stock)};
+    for (const FontElement& font : elements) AddFont(font);
+    m_images.clear();  // prepared for the old scale
+    NeedUpdate();
+}
+
+void CUIManager::OnDpiChanged(int dpi, const RECT* suggested) {
+    SetDpi(dpi);
+    if (suggested)
+        SetWindowPos(m_window, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    ApplyRoundCorner();
+    NeedUpdate();
 }
 
 void CUIManager::SetLanguageText(int id, const std::wstring& text) { LanguageTexts()[id] = text; }
@@ -545,8 +605,9 @@ void CUIManager::ApplyRoundCorner() {
         return;
     RECT r;
     GetWindowRect(m_window, &r);
+    const Size corner = m_scale.Map(Size{m_roundCorner.cx, m_roundCorner.cy});
     HRGN region = CreateRoundRectRgn(0, 0, r.right - r.left + 1, r.bottom - r.top + 1,
-                                     m_roundCorner.cx, m_roundCorner.cy);
+                                     corner.cx, corner.cy);
     SetWindowRgn(m_window, region, TRUE);  // the window owns the region from now on
 }
 
@@ -554,8 +615,9 @@ bool CUIManager::InCaption(POINT pt) const {
     if (!m_window) return false;
     RECT client;
     GetClientRect(m_window, &client);
-    if (!(pt.x >= client.left + m_caption.left && pt.x < client.right - m_caption.right &&
-          pt.y >= m_caption.top && pt.y < m_caption.bottom))
+    const Rect caption = m_scale.Map(ToRect(m_caption));
+    if (!(pt.x >= client.left + caption.left && pt.x < client.right - caption.right &&
+          pt.y >= caption.top && pt.y < caption.bottom))
         return false;
     CControlUI* control = FindAnyControl(pt);
     if (!control) return true;
@@ -640,6 +702,10 @@ bool CUIManager::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, LRES
         return true;
     case WM_PAINT:
         Paint();
+        result = 0;
+        return true;
+    case kDpiChangedMessage:
+        OnDpiChanged(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
         result = 0;
         return true;
     case WM_SIZE:

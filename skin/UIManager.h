@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "skin/DpiScale.h"
 #include "skin/FontElement.h"
 #include "skin/ImageDecode.h"
 #include "skin/LayoutMath.h"
@@ -31,6 +32,14 @@ struct UIImage {
 // window's accessible object for screen readers (UIAccessible.h). The window procedure hands
 // every message to MessageHandler first.
 //
+// Scale: the skin, the layout and the controls' attributes are in logical pixels (96 DPI). The
+// manager draws at the window's DPI (WindowDpi.h), mapping with its DpiScale: the window's size,
+// the caption area and round corners, the laid-out rectangles, fonts, text paddings, borders and
+// images (art drawn for two times is taken above 1.25 times and resampled to the screen's size).
+// Text is measured with the screen's fonts and handed to the layout in logical pixels. When the
+// window moves to a monitor of another DPI (WM_DPICHANGED) it takes the new scale, rebuilds its
+// fonts and images, takes the size the system suggests and lays itself out again.
+//
 // Keyboard: Tab and Shift+Tab move the focus over the shown, enabled controls that take input,
 // in document order (FocusOrder.h); space and return act on the focused button or check box as
 // a click does; return with neither a button nor the edit box focused presses the window's
@@ -48,6 +57,12 @@ public:
     // accessible object through this thread's message loop.
     void Init(HWND window);
     HWND GetPaintWindow() const { return m_window; }
+
+    // Logical to screen pixels for this window.
+    const DpiScale& Scale() const { return m_scale; }
+    // Takes another DPI: fonts and images are made again and the tree is laid out anew (the
+    // window's size is the caller's business).
+    void SetDpi(int dpi);
 
     // Takes the tree; the root fills the client area. Returns false for none.
     bool AttachDialog(CControlUI* root);
@@ -70,6 +85,7 @@ public:
 
     // Window attributes of the document's root element.
     void SetWindowAttribute(const std::wstring& name, const std::wstring& value);
+    // As the document says them, in logical pixels.
     SIZE GetInitSize() const { return m_initSize; }
     RECT GetCaptionRect() const { return m_caption; }
     SIZE GetRoundCorner() const { return m_roundCorner; }
@@ -77,11 +93,11 @@ public:
 
     void AddFont(const FontElement& font);
     HFONT GetFont(int id) const;
-    int FontHeight(int id) const;
+    int FontHeight(int id) const;  // on the screen
     std::uint32_t GetDefaultTextColor() const { return m_defaultTextColor; }
 
-    // The image of an image string's file (and mask), decoded once per window; null when it
-    // cannot be read or decoded.
+    // The image of an image string's file (and mask), decoded once per window and prepared at
+    // the window's scale (ScaledArtSize); null when it cannot be read or decoded.
     const UIImage* GetImage(const std::wstring& file, bool applyMask, std::uint32_t mask);
     std::size_t DecodedImageCount() const { return m_images.size(); }
 
@@ -145,6 +161,8 @@ private:
     class GdiMeasure;
 
     void Paint();
+    void OnDpiChanged(int dpi, const RECT* suggested);
+    HFONT CreateScaledFont(const FontElement& font) const;
     void PaintFocusMark(const RECT& painted);
     void InvalidateFocusMark();
     static void SetKeyboardCues(bool on);
@@ -162,9 +180,11 @@ private:
         HFONT handle;
         int height;  // character height, measured once
     };
+    DpiScale m_scale;
     std::map<int, FontEntry> m_fonts;
     FontEntry m_defaultFont = {nullptr, 0};
     std::vector<HFONT> m_ownedFonts;  // every font this window created
+    std::vector<FontElement> m_fontElements;  // as the document gave them, to make them again
     HBITMAP m_buffer = nullptr;       // the back buffer, kept while the size stays
     void* m_bufferBits = nullptr;
     SIZE m_bufferSize = {0, 0};

@@ -1,6 +1,7 @@
 #include "skin/UIProgress.h"
 
 #include "skin/AccessibleRules.h"
+#include "skin/DpiScale.h"
 #include "skin/ImageString.h"
 #include "skin/UIManager.h"
 #include "skin/UIRender.h"
@@ -43,10 +44,11 @@ void CProgressUI::PaintStatusImage(HDC dc) {
     const Rect fill = ProgressFillRect(m_range, m_rect.right - m_rect.left,
                                        m_rect.bottom - m_rect.top);
     if (fill.right <= fill.left) return;
-    // The fill keeps its corner and other settings; only its destination is the filled part.
-    ImageString image = ParseImageString(m_foreImage);
+    // The fill keeps its corner and other settings; only its destination is the filled part
+    // (worked out on the screen's pixels).
+    ImageString image = MapImageString(ParseImageString(m_foreImage), m_manager->Scale());
     image.dest = fill;
-    DrawParsedImage(dc, *m_manager, image, m_rect);
+    DrawMappedImage(dc, *m_manager, image, m_rect);
 }
 
 }  // namespace Skin

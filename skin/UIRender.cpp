@@ -1,5 +1,6 @@
 #include "skin/UIRender.h"
 
+#include "skin/DpiScale.h"
 #include "skin/ImageDraw.h"
 #include "skin/UIManager.h"
 
@@ -84,6 +85,10 @@ void DrawBorder(HDC dc, const RECT& rect, const RECT& widths, std::uint32_t argb
 }
 
 bool DrawParsedImage(HDC dc, CUIManager& manager, const ImageString& image, const RECT& control) {
+    return DrawMappedImage(dc, manager, MapImageString(image, manager.Scale()), control);
+}
+
+bool DrawMappedImage(HDC dc, CUIManager& manager, const ImageString& image, const RECT& control) {
     if (image.file.empty()) return false;
     const UIImage* decoded = manager.GetImage(image.file, image.hasMask, image.mask);
     if (!decoded || !decoded->dib) return false;

@@ -3,7 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "skin/DpiScale.h"
 #include "skin/UIRender.h"
+#include "skin/WindowDpi.h"
 
 namespace Skin {
 namespace {
@@ -95,6 +97,7 @@ CWndShadow::~CWndShadow() {
 void CWndShadow::Create(HWND parent) {
     if (!Available() || !parent) return;
     m_parent = parent;
+    m_dpi = WindowDpi(parent);
     Shadows().emplace_back(parent, this);
     m_hwnd = CreateWindowExW(WS_EX_LAYERED | WS_EX_TRANSPARENT, kShadowClass, nullptr,
                              WS_POPUPWINDOW, CW_USEDEFAULT, 0, 0, 0, parent, nullptr, g_instance,
@@ -112,6 +115,8 @@ void CWndShadow::Create(HWND parent) {
     m_parentProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWndShadow::ParentProc)));
 }
+
+ShadowParams CWndShadow::Params() const { return MapShadow(m_settings.Params(), DpiScale(m_dpi)); }
 
 void CWndShadow::RenderIfShown() {
     if ((m_status & kVisible) && m_parent) Update(m_parent);
@@ -147,7 +152,7 @@ void CWndShadow::Place(HWND parent, bool resize) {
     RECT r;
     GetWindowRect(parent, &r);
     const ShadowBitmap place =
-        ShadowPlacement(m_settings.Params(), r.right - r.left, r.bottom - r.top);
+        ShadowPlacement(Params(), r.right - r.left, r.bottom - r.top);
     SetWindowPos(m_hwnd, nullptr, r.left + place.left, r.top + place.top, place.width,
                  place.height,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | (resize ? 0 : SWP_NOSIZE));
@@ -159,7 +164,7 @@ void CWndShadow::Update(HWND parent) {
     GetWindowRect(parent, &r);
     const int width = r.right - r.left, height = r.bottom - r.top;
     const ShadowBitmap shadow =
-        MakeShadow(m_settings.Params(), width, height, ParentRegion(parent));
+        MakeShadow(Params(), width, height, ParentRegion(parent));
     if (shadow.width <= 0 || shadow.height <= 0) return;
     void* bits = nullptr;
     HBITMAP bitmap = CreateArgbBitmap(shadow.width, shadow.height, &bits);  // top row first
@@ -184,6 +189,9 @@ LRESULT CALLBACK CWndShadow::ParentProc(HWND parent, UINT message, WPARAM wParam
     if (!self) return DefWindowProcW(parent, message, wParam, lParam);
     const WNDPROC previous = self->m_parentProc;
     switch (message) {
+    case kDpiChangedMessage:  // the frame takes its new size next, and the shadow follows
+        self->m_dpi = LOWORD(wParam);
+        break;
     case WM_MOVE:
         if (self->m_status & kVisible) self->Place(parent, false);
         break;

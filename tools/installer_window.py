@@ -56,8 +56,15 @@ def scale_rect(rect, dpi):
 
 def x_windows():
     """Viewable top-level X windows: [(width, height, x, y)]."""
-    tree = subprocess.run(['xwininfo', '-root', '-children'], capture_output=True,
-                          check=True).stdout.decode()
+    # xwininfo fails when a window goes away while it lists them (X's BadWindow): ask again.
+    for attempt in range(5):
+        listing = subprocess.run(['xwininfo', '-root', '-children'], capture_output=True)
+        if listing.returncode == 0:
+            break
+        time.sleep(0.1)
+    else:
+        raise AssertionError('xwininfo cannot list the windows: %s' % listing.stderr.decode())
+    tree = listing.stdout.decode()
     found = []
     for match in re.finditer(r'^\s+(0x[0-9a-f]+) .*?(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', tree, re.M):
         info = subprocess.run(['xwininfo', '-id', match.group(1)], capture_output=True).stdout

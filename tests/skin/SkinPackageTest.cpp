@@ -673,6 +673,11 @@ TEST_F(InTempFolder, CorruptArchiveLeavesNoPackage) {
     Put(L"res\\mainWnd\\bg1.png", Text("plain"));
     ASSERT_TRUE(resources.ReadImageFile(L"res\\mainWnd\\bg1.png", &image));
     EXPECT_EQ(image, Text("plain"));
+    // Art for another scale never comes from the current directory.
+    Put(L"res\\mainWnd\\bg1@2x.png", Text("plain"));
+    image.clear();
+    EXPECT_FALSE(resources.ReadImageFile(L"res\\mainWnd\\bg1@2x.png", &image, false));
+    EXPECT_TRUE(image.empty());
     // A later, good package does not replace it.
     const Bytes good = ResourceArchive();
     resources.SetResourcePackage(good.data(), good.size());
