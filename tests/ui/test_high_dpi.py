@@ -28,7 +28,7 @@ PAGE_CONTROLS = {
                         ('修改安装路径', 'chDirBtn'), ('创建桌面快捷方式', 'createDSCb'),
                         ('添加到快速启动栏', 'createQSCb'),
                         (('立即安装', 1), 'customeInstallBtn')],
-    2: TITLE_BUTTONS + [('安装进度', 'installPrg'), ('正在安装中:', 'progressLb')],
+    2: [('安装进度', 'installPrg'), ('正在安装中:', 'progressLb')],  # no way out meanwhile
     3: TITLE_BUTTONS + [('立即体验', 'openProduceBtn')],
 }
 PROMPT_CONTROLS = {
@@ -65,7 +65,8 @@ class HighDpi:
 
     def stop(self, name, window):
         window_tour.settled_picture(window, os.path.join(
-            installer_case.SHOTS, 'dpi%d-%s.png' % (self.dpi, name)))
+            installer_case.SHOTS, 'dpi%d-%s.png' % (self.dpi, name)),
+            window_tour.moving_rects(name, self.dpi))
         if isinstance(window, iw.PromptWindow):
             size, rects = PROMPTS[window.skin]
             controls = PROMPT_CONTROLS[window.skin]
