@@ -8,6 +8,7 @@ usage: test_high_dpi.py RAVELL_INSTALLER_EXE FAKE_PACKAGE_EXE ACCESSIBILITY_WALK
                         DPI_PROBE_EXE SCREENSHOT_DIR
 """
 import os
+import subprocess
 import sys
 import unittest
 
@@ -40,6 +41,36 @@ PROMPT_CONTROLS = {
     'MessageBox2Wnd.xml': [('关闭', 'closebtn')],
 }
 
+# The prompts' buttons drawn with a one-pixel border (rounded corners) in the skin's colour
+# #1890FF: at each DPI the border runs Scale(1) pixels deep inside every side.
+BORDERED = {'ExitTipWnd.xml': 'okBtn', 'NetworkTipWnd.xml': 'cancelBtn',
+            'InstalledPathTipWnd.xml': 'cancelBtn'}
+BORDER_COLOUR = (0x18, 0x90, 0xFF)
+
+
+def border_depths(picture, rect):
+    """How many pixels of the border colour run inwards from each side of a device rectangle
+    (left, top, right, bottom), at the middle of the side."""
+    width = int(subprocess.run(['/usr/bin/identify', '-format', '%w', picture],
+                               capture_output=True, text=True, check=True).stdout)
+    rgb = subprocess.run(['/usr/bin/convert', picture, '-depth', '8', 'rgb:-'],
+                         capture_output=True, check=True).stdout
+
+    def colour(x, y):
+        return tuple(rgb[3 * (y * width + x):3 * (y * width + x) + 3])
+
+    def depth(points):
+        n = 0
+        while n < len(points) and colour(*points[n]) == BORDER_COLOUR:
+            n += 1
+        return n
+    left, top, right, bottom = rect
+    mx, my = (left + right) // 2, (top + bottom) // 2
+    return (depth([(x, my) for x in range(left, mx)]),
+            depth([(mx, y) for y in range(top, my)]),
+            depth([(x, my) for x in range(right - 1, mx, -1)]),
+            depth([(mx, y) for y in range(bottom - 1, my, -1)]))
+
 
 def child(look, name):
     """The shown child of that name (a tuple: the i-th of the name, shown or not; a name
@@ -64,7 +95,7 @@ class HighDpi:
                 e, self.dpi, iw.x_windows()))
 
     def stop(self, name, window):
-        window_tour.settled_picture(window, os.path.join(
+        picture = window_tour.settled_picture(window, os.path.join(
             installer_case.SHOTS, 'dpi%d-%s.png' % (self.dpi, name)),
             window_tour.moving_rects(name, self.dpi))
         if isinstance(window, iw.PromptWindow):
@@ -85,6 +116,13 @@ class HighDpi:
                 self.assertNotIn('invisible', found.states)
                 self.assertEqual(found.location, window.on_screen(rects[control]),
                                  'skin rectangle %r' % (rects[control],))
+        bordered = BORDERED.get(getattr(window, 'skin', None))
+        if bordered:
+            with self.subTest(stop=name, border=bordered):
+                rect = iw.scale_rect(rects[bordered], self.dpi)
+                self.assertEqual(border_depths(picture, rect), (iw.scale(1, self.dpi),) * 4,
+                                 'the border of %s %r (left, top, right, bottom) in %s' % (
+                                     bordered, rect, picture))
 
     def test_every_window_scaled(self):
         self.tour()
