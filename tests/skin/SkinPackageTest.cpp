@@ -153,7 +153,8 @@ const unsigned char kThreeBlockArchive[] = {
     0xA4, 0x81, 0x20, 0x80, 0xA4, 0x81, 0x00, 0x00,
 };
 
-constexpr unsigned kPackageFiles = 70;
+// The six documents and 64 pictures, each picture with its twin at 2x ("name@2x.png").
+constexpr unsigned kPackageFiles = 6 + 64 * 2;
 constexpr unsigned kPackageFolders = 5;
 
 // Set up by main() before the tests run, the way the first window does it.
@@ -332,7 +333,7 @@ TEST(EmbeddedPackage, IsRegisteredOnceAsMembuffer) {
     EXPECT_EQ(resources.GetPackageName(), L"membuffer");
     EXPECT_TRUE(resources.IsPackageCached());
     ASSERT_NE(resources.GetPackage(), nullptr);
-    // One archive decode for the whole start, and the solid block decoded once for 70 files.
+    // One archive decode for the whole start, and the solid block decoded once for 134 files.
     EXPECT_EQ(g_decodesAtFirstWindow, 1u);
     EXPECT_EQ(g_blockDecodesAtFirstWindow, 1u);
 }
@@ -355,7 +356,7 @@ TEST(EmbeddedPackage, HoldsTheFilesWithoutFolders) {
         EXPECT_NE(entry.name, L"res");
         EXPECT_NE(entry.name, L"res/mainWnd");
     }
-    // Indexes count the folders too: 75 items in the archive, 5 of them left out.
+    // Indexes count the folders too: 139 items in the archive, 5 of them left out.
     EXPECT_LE(highest, kPackageFiles + kPackageFolders - 1);
     for (const wchar_t* folder : {L"res", L"res/common", L"res/mainWnd", L"res/MessageBoxWnd",
                                   L"res/mainWnd/installBtnAnimate", L"res\\mainWnd"}) {
@@ -426,6 +427,11 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{L"res\\mainWnd/installBtnAnimate\\025.png",
                    L"res/mainWnd/installBtnAnimate/025.png"},
         LookupCase{L"RES\\COMMON\\CLOSEBTNM_2.PNG", L"res/common/closebtnM_2.png"},
+        LookupCase{L"res\\mainWnd\\bg1@2x.png", L"res/mainWnd/bg1@2x.png"},
+        LookupCase{L"res\\mainWnd\\installBtnAnimate\\025@2X.PNG",
+                   L"res/mainWnd/installBtnAnimate/025@2x.png"},
+        LookupCase{L"res\\common\\closebtnM_1@2x.png", L"res/common/closebtnM_1@2x.png"},
+        LookupCase{L"res\\mainWnd\\bg1@3x.png", nullptr},
         LookupCase{L"res\\\\mainWnd\\bg1.png", nullptr},
         LookupCase{L"res//mainWnd/bg1.png", nullptr},
         LookupCase{L"/mainWnd.xml", nullptr},
