@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "skin/DpiScale.h"
 #include "skin/FontElement.h"
 #include "skin/FramePattern.h"
 #include "skin/ImageDecode.h"
@@ -136,8 +137,10 @@ std::string DataPath(const std::wstring& file) {
 }
 
 // The twin drawn for screens of more than 120 DPI: "res/a/b.png" -> "res/a/b@2x.png".
+// The name the toolkit looks the 2x picture up by.
 std::string TwinPath(const std::string& path) {
-    return path.substr(0, path.size() - 4) + "@2x.png";
+    const std::wstring twin = Skin::DoubleArtName(std::wstring(path.begin(), path.end()));
+    return std::string(twin.begin(), twin.end());
 }
 
 bool IsTwin(const std::string& path) {
