@@ -44,13 +44,13 @@ Bitmap ResampleBitmap(const Bitmap& bitmap, int width, int height) {
     Bitmap out = MakeBitmap(width, height);
     if (out.Empty()) return out;
 
-    // Across first, into channel values with 8 more bits (0..65280), then down.
+    // Across first, into channel values with 8 more bits (0..65280, 16 bits each), then down.
     const std::vector<Span> across = Spans(bitmap.width, width);
     const std::vector<Span> down = Spans(bitmap.height, height);
     const std::uint64_t totalAcross = static_cast<std::uint64_t>(bitmap.width);
     const std::uint64_t totalDown = static_cast<std::uint64_t>(bitmap.height);
     const std::size_t w = static_cast<std::size_t>(width);
-    std::vector<std::uint32_t> rows(w * static_cast<std::size_t>(bitmap.height) * 4);
+    std::vector<std::uint16_t> rows(w * static_cast<std::size_t>(bitmap.height) * 4);
     for (int y = 0; y < bitmap.height; ++y) {
         for (int x = 0; x < width; ++x) {
             const Span& span = across[static_cast<std::size_t>(x)];
@@ -60,9 +60,10 @@ Bitmap ResampleBitmap(const Bitmap& bitmap, int width, int height) {
                 for (int c = 0; c < 4; ++c)
                     sum[c] += std::uint64_t{(p >> (8 * c)) & 0xFF} * span.weights[k];
             }
-            std::uint32_t* cell =
+            std::uint16_t* cell =
                 &rows[(static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)) * 4];
-            for (int c = 0; c < 4; ++c) cell[c] = Divide(sum[c] << 8, totalAcross);
+            for (int c = 0; c < 4; ++c)
+                cell[c] = static_cast<std::uint16_t>(Divide(sum[c] << 8, totalAcross));
         }
     }
     for (int y = 0; y < height; ++y) {
@@ -70,7 +71,7 @@ Bitmap ResampleBitmap(const Bitmap& bitmap, int width, int height) {
         for (int x = 0; x < width; ++x) {
             std::uint64_t sum[4] = {0, 0, 0, 0};
             for (std::size_t k = 0; k < span.weights.size(); ++k) {
-                const std::uint32_t* cell =
+                const std::uint16_t* cell =
                     &rows[(static_cast<std::size_t>(span.first) + k) * w * 4 +
                           static_cast<std::size_t>(x) * 4];
                 for (int c = 0; c < 4; ++c) sum[c] += std::uint64_t{cell[c]} * span.weights[k];

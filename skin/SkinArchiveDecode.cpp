@@ -98,6 +98,19 @@ public:
 
     // Extracts file i through the block cache: its solid block is decoded when the cache does
     // not hold it yet, later files of the block come straight from the cache.
+    // The solid block of file i, kNoBlock for an empty one.
+    UInt32 BlockOf(UInt32 fileIndex) const {
+        return db_.FileToFolder ? db_.FileToFolder[fileIndex] : UInt32(-1);
+    }
+
+    // Lets the cached block go (its files have been copied out).
+    void ReleaseCache() {
+        ISzAlloc_Free(alloc_, blockCache_);
+        blockCache_ = nullptr;
+        blockCacheSize_ = 0;
+        blockIndex_ = UInt32(-1);
+    }
+
     bool Extract(UInt32 fileIndex, const Byte** bytes, std::size_t* size) {
         const UInt32 block = db_.FileToFolder ? db_.FileToFolder[fileIndex] : UInt32(-1);
         if (block != UInt32(-1) && (!blockCache_ || blockIndex_ != block)) ++g_blockDecodes;
@@ -129,6 +142,39 @@ private:
     std::size_t blockCacheSize_ = 0;
 };
 
+// Copies file i out of the reader into a new buffer; false when it cannot be extracted or
+// its size is not the one the header gives.
+bool ExtractInto(ArchiveReader& reader, SkinPackageEntry& entry) {
+    const Byte* content = nullptr;
+    std::size_t contentSize = 0;
+    if (!reader.Extract(entry.index, &content, &contentSize)) return false;
+    if (contentSize != entry.size || (contentSize && !content)) return false;
+    if (contentSize) {
+        entry.bytes.reset(new unsigned char[contentSize]);
+        std::memcpy(entry.bytes.get(), content, contentSize);
+    }
+    return true;
+}
+
+// The later blocks, decoded by the reader that opened the archive, kept for them.
+class LaterBlocks : public SkinBlockDecoder {
+public:
+    explicit LaterBlocks(std::unique_ptr<ArchiveReader> reader) : reader_(std::move(reader)) {}
+    bool DecodeBlock(std::uint32_t block, std::vector<SkinPackageEntry>& entries) override {
+        bool ok = true;
+        for (SkinPackageEntry& entry : entries)
+            if (ok && entry.block == block && entry.size) ok = ExtractInto(*reader_, entry);
+        if (!ok)
+            for (SkinPackageEntry& entry : entries)
+                if (entry.block == block) entry.bytes.reset();
+        reader_->ReleaseCache();
+        return ok;
+    }
+
+private:
+    std::unique_ptr<ArchiveReader> reader_;
+};
+
 void PrepareCrcTable() {
     static const bool ready = (CrcGenerateTable(), true);
     (void)ready;
@@ -140,13 +186,15 @@ std::unique_ptr<CSkinPackage> DecodeSkinArchive(const void* bytes, std::size_t s
                                                const ISzAlloc* alloc) {
     if (!bytes && size) return nullptr;
     PrepareCrcTable();
-    ArchiveReader reader(bytes, size, alloc);
-    if (!reader.Open()) return nullptr;
+    auto reader = std::make_unique<ArchiveReader>(bytes, size, alloc);
+    if (!reader->Open()) return nullptr;
     ++g_archiveDecodes;
 
     auto package = std::make_unique<CSkinPackage>();
-    const CSzArEx& db = reader.Database();
+    const CSzArEx& db = reader->Database();
     std::vector<UInt16> name;
+    UInt32 firstBlock = kNoBlock;
+    bool laterBlocks = false;
     for (UInt32 i = 0; i < db.NumFiles; ++i) {
         if (db.IsDirs && SzArEx_IsDir(&db, i)) continue;
 
@@ -158,18 +206,31 @@ std::unique_ptr<CSkinPackage> DecodeSkinArchive(const void* bytes, std::size_t s
         entry.nameLength = static_cast<std::uint32_t>(nameLength);
         entry.index = i;
         entry.size = SzArEx_GetFileSize(&db, i);
+        entry.block = entry.size ? reader->BlockOf(i) : kNoBlock;
+        if (entry.size && firstBlock == kNoBlock) firstBlock = entry.block;
 
-        const Byte* content = nullptr;
-        std::size_t contentSize = 0;
-        if (!reader.Extract(i, &content, &contentSize)) break;
-        if (contentSize != entry.size || (contentSize && !content)) break;
-        if (contentSize) {
-            entry.bytes.reset(new unsigned char[contentSize]);
-            std::memcpy(entry.bytes.get(), content, contentSize);
+        if (entry.block != kNoBlock && entry.block != firstBlock) {
+            laterBlocks = true;  // decoded when first read
+        } else if (!ExtractInto(*reader, entry)) {
+            break;
         }
         package->Append(std::move(entry));
     }
+    reader->ReleaseCache();
+    if (laterBlocks) package->SetBlockDecoder(std::make_unique<LaterBlocks>(std::move(reader)));
     return package;
+}
+
+const unsigned char* CSkinPackage::Content(std::size_t i) const {
+    if (i >= entries_.size()) return nullptr;
+    std::lock_guard<std::mutex> lock(mutex_);
+    SkinPackageEntry& entry = entries_[i];
+    if (entry.bytes || !entry.size || entry.block == kNoBlock || !decoder_) return entry.bytes.get();
+    for (std::uint32_t tried : triedBlocks_)
+        if (tried == entry.block) return nullptr;
+    triedBlocks_.push_back(entry.block);
+    decoder_->DecodeBlock(entry.block, entries_);
+    return entry.bytes.get();
 }
 
 unsigned SkinPackageDecodeCount() { return g_archiveDecodes.load(); }

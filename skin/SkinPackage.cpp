@@ -48,11 +48,15 @@ unsigned long FindPackageEntry(const CSkinPackage* package, const wchar_t* path,
 
 unsigned long ReadPackageEntry(const CSkinPackage* package, std::uint32_t index, void* buffer) {
     if (!package) return kPackageNotFound;
-    for (const SkinPackageEntry& entry : package->Entries()) {
+    const std::vector<SkinPackageEntry>& entries = package->Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const SkinPackageEntry& entry = entries[i];
         if (entry.index != index) continue;
         if (entry.size) {
             if (!buffer) return kPackageNotFound;
-            std::memcpy(buffer, entry.bytes.get(), static_cast<std::size_t>(entry.size));
+            const unsigned char* content = package->Content(i);
+            if (!content) return kPackageNotFound;
+            std::memcpy(buffer, content, static_cast<std::size_t>(entry.size));
         }
         return kPackageOk;
     }

@@ -2,41 +2,72 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-// The skin package: a 7z archive (held in memory) decoded once into a table of its files.
-// Names keep the archive's "/" separators and their case; lookups go by relative path.
+// The skin package: a 7z archive (held in memory) decoded into a table of its files. Names
+// keep the archive's "/" separators and their case; lookups go by relative path.
+//
+// The files of the archive's first solid block are decoded when the package is opened; those
+// of any later block when one of them is first read. The build puts the art drawn for two
+// times in a block of its own, so a window at 96 DPI never spends time decoding it.
 namespace Skin {
+
+constexpr std::uint32_t kNoBlock = 0xFFFFFFFFu;
 
 // One file of the package.
 struct SkinPackageEntry {
     std::wstring name;                       // the path as stored, "/" separated
     std::uint32_t nameLength = 0;            // characters of the name with the terminating zero
     std::uint32_t index = 0;                 // the file's index in the archive, folders counted
-    std::unique_ptr<unsigned char[]> bytes;  // the decoded content; null when size is 0
+    std::unique_ptr<unsigned char[]> bytes;  // the decoded content; null when size is 0 or
+                                             // while its block is not decoded
     std::uint64_t size = 0;                  // byte count of the content
+    std::uint32_t block = kNoBlock;          // the solid block holding it; kNoBlock when empty
+};
+
+// Decodes a later solid block of the archive on demand.
+class SkinBlockDecoder {
+public:
+    virtual ~SkinBlockDecoder() = default;
+    // Gives every entry of `block` its bytes; false when the block cannot be decoded, and then
+    // none of its entries has bytes.
+    virtual bool DecodeBlock(std::uint32_t block, std::vector<SkinPackageEntry>& entries) = 0;
 };
 
 // The files of an archive in archive order, folders left out. The package owns the entries and
-// their bytes; it is only read once it has been opened.
+// their bytes; it is only read once it has been opened. Reading is safe from any thread.
 class CSkinPackage {
 public:
     const std::vector<SkinPackageEntry>& Entries() const { return entries_; }
     void Append(SkinPackageEntry entry) { entries_.push_back(std::move(entry)); }
+    void SetBlockDecoder(std::unique_ptr<SkinBlockDecoder> decoder) {
+        decoder_ = std::move(decoder);
+    }
+    // The content of entry i, its block decoded first when that was left for later (each block
+    // at most once; one that fails is not tried again). Null for an empty file, for one whose
+    // block cannot be decoded and for an index past the end.
+    const unsigned char* Content(std::size_t i) const;
 
 private:
-    std::vector<SkinPackageEntry> entries_;
+    // A later block's bytes arrive on first use, under the lock.
+    mutable std::vector<SkinPackageEntry> entries_;
+    mutable std::unique_ptr<SkinBlockDecoder> decoder_;
+    mutable std::vector<std::uint32_t> triedBlocks_;
+    mutable std::mutex mutex_;
 };
 
 // Result codes of FindPackageEntry and ReadPackageEntry.
 constexpr unsigned long kPackageOk = 0;
 constexpr unsigned long kPackageNotFound = 0x10000;  // also for no package or no path
 
-// Decodes a whole 7z archive held in memory (the bytes are copied first, so the caller may
-// release them afterwards). None when the archive cannot be opened. A file that cannot be
-// extracted ends the table: it and every file after it are missing, earlier ones stay.
+// Opens a 7z archive held in memory (the bytes are copied first, so the caller may release them
+// afterwards) and decodes its first solid block. None when the archive cannot be opened. A file
+// of the first block that cannot be extracted ends the table: it and every file after it are
+// missing, earlier ones stay. A later block that cannot be decoded leaves its files unreadable
+// (ReadPackageEntry fails for them).
 std::unique_ptr<CSkinPackage> OpenPackageFromMemory(const void* bytes, std::size_t size);
 
 // Looks a relative path up: "\" counts as "/", case is ignored (lstrcmpiW), nothing else is
@@ -45,7 +76,8 @@ unsigned long FindPackageEntry(const CSkinPackage* package, const wchar_t* path,
                                std::uint32_t* index, std::uint64_t* size);
 
 // Copies the content of the first entry with this archive index into a buffer of exactly the
-// entry's size.
+// entry's size (decoding its block when that was left for later); kPackageNotFound also when
+// its block cannot be decoded.
 unsigned long ReadPackageEntry(const CSkinPackage* package, std::uint32_t index, void* buffer);
 
 // How often this process has decoded an archive (OpenPackageFromMemory calls that opened the

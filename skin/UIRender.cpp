@@ -67,10 +67,18 @@ void DrawBorder(HDC dc, const RECT& rect, const RECT& widths, std::uint32_t argb
     if (argb == 0) return;
     if (round.cx > 0 || round.cy > 0) {
         if (widths.left <= 0) return;
-        HPEN pen = CreatePen(PS_SOLID, widths.left, ToColorRef(argb));
+        // A thicker border (a one-pixel border on a scaled window) is drawn as nested one-pixel
+        // outlines inside the rectangle: a wide pen would straddle the edge, half of it cut off
+        // by the control's clip.
+        HPEN pen = CreatePen(PS_SOLID, 1, ToColorRef(argb));
         HGDIOBJ oldPen = SelectObject(dc, pen);
         HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-        RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, round.cx, round.cy);
+        for (int k = 0; k < widths.left && rect.left + k < rect.right - k &&
+                        rect.top + k < rect.bottom - k;
+             ++k)
+            RoundRect(dc, rect.left + k, rect.top + k, rect.right - k, rect.bottom - k,
+                      round.cx > 2 * k ? round.cx - 2 * k : 0,
+                      round.cy > 2 * k ? round.cy - 2 * k : 0);
         SelectObject(dc, oldBrush);
         SelectObject(dc, oldPen);
         DeleteObject(pen);

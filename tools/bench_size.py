@@ -6,13 +6,22 @@ came from; the file's headers and the padding between sections and between input
 make up the rest. The sum is the size of the stripped executable, checked against 1.5 MB
 (1,500,000 bytes).
 
-usage: bench_size.py MAP EXE [MAP EXE]...
+With --skin DIR PACKAGE it also prints what the skin package holds: the documents and the
+pictures of the skin folder DIR at 1x and as their twins at 2x ("name@2x.png"), their size
+as files, and the packed size of PACKAGE with the share of the 2x pictures (the folder packed
+again without them, with the package's own 7z options).
+
+usage: bench_size.py [--skin DIR PACKAGE] MAP EXE [MAP EXE]...
        (the first pair is the release installer, judged against the target; further pairs,
        such as a build whose skin has a language file, are printed for comparison)
 """
 import os
 import re
+import shlex
+import shutil
+import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -140,11 +149,67 @@ def table(map_path, exe_path):
     return total
 
 
+def skin_7z_options():
+    """The 7z options of the skin packages, as cmake/SkinArchive.cmake sets them."""
+    with open(os.path.join(os.path.dirname(HERE), 'cmake', 'SkinArchive.cmake')) as f:
+        text = f.read()
+    match = re.search(r'set\(SKIN_7Z_OPTIONS\s+([^)]*)\)', text)
+    if not match:
+        sys.exit('no SKIN_7Z_OPTIONS in cmake/SkinArchive.cmake')
+    return shlex.split(match.group(1))
+
+
+def skin_table(folder, package):
+    """Prints the files of the skin folder by kind and the packed package with the share of
+    the 2x pictures."""
+    kinds = {'documents and other files': [0, 0], 'pictures at 1x': [0, 0],
+             'pictures at 2x (name@2x.png)': [0, 0]}
+    twins = []
+    for top, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(top, name)
+            if name.endswith('@2x.png'):
+                kind = 'pictures at 2x (name@2x.png)'
+                twins.append(os.path.relpath(path, folder))
+            elif name.endswith('.png'):
+                kind = 'pictures at 1x'
+            else:
+                kind = 'documents and other files'
+            kinds[kind][0] += 1
+            kinds[kind][1] += os.path.getsize(path)
+    packed = os.path.getsize(package)
+    with tempfile.TemporaryDirectory(prefix='bench-size-') as work:
+        copy = os.path.join(work, 'skin')
+        shutil.copytree(folder, copy)
+        for rel in twins:
+            os.remove(os.path.join(copy, rel))
+        without = os.path.join(work, 'without-2x.7z')
+        subprocess.run(['7zz', 'a'] + skin_7z_options() + [without, '.'], cwd=copy, check=True)
+        packed_1x = os.path.getsize(without)
+    print('skin package (%s, from %s)' % (os.path.relpath(package), os.path.relpath(folder)))
+    print('  %-34s %10s %9s %7s' % ('files', 'bytes', 'KB', 'count'))
+    for kind, (count, size) in kinds.items():
+        print('  %-34s %10d %9.1f %7d' % (kind, size, size / 1024, count))
+    total = sum(size for _, size in kinds.values())
+    print('  %-34s %10d %9.1f' % ('unpacked, all', total, total / 1024))
+    print('  %-34s %10d %9.1f' % ('packed (7z, solid LZMA2)', packed, packed / 1024))
+    print('  %-34s %10d %9.1f' % ('  of which the 2x pictures', packed - packed_1x,
+                                   (packed - packed_1x) / 1024))
+    print()
+
+
 def main():
     args = sys.argv[1:]
+    skin = None
+    if args[:1] == ['--skin']:
+        if len(args) < 3:
+            sys.exit(__doc__)
+        skin, args = args[1:3], args[3:]
     if not args or len(args) % 2:
         sys.exit(__doc__)
     totals = [table(args[i], args[i + 1]) for i in range(0, len(args), 2)]
+    if skin:
+        skin_table(*skin)
     return report([('RavellInstaller.exe MB (stripped)', totals[0] / 1e6, LIMIT / 1e6)])
 
 

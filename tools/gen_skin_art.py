@@ -3,18 +3,24 @@
 
 The skin's window documents (skin/data/*.xml) name these images; this script is their
 only source. Each family of images has one small function below that returns
-{relative path: image}. Shapes are drawn at four times the final size and scaled down
-with a Lanczos filter, so edges come out anti-aliased. Nothing is random and no time
+{relative path: image} for a scale: 1 for the pictures the windows show at 96 DPI, 2 for
+their twins "name@2x.png" at twice the width and height, which the windows take on screens
+of more than 120 DPI. The drawing code works in units of the 1x picture and the canvas maps
+them to pixels, so the 2x picture is the same drawing with twice the detail (lines, radii,
+text, shadows and blurs included). Shapes are drawn at four times the final size and scaled
+down with a Lanczos filter, so edges come out anti-aliased. Nothing is random and no time
 stamp goes into the files: two runs write byte-identical PNGs.
 
-Needs Python 3, Pillow (Debian: python3-pil), the DejaVu fonts (Debian:
+Needs Python 3, Pillow with libimagequant (Debian: python3-pil), the DejaVu fonts (Debian:
 fonts-dejavu-core) and zopflipng (Debian: zopfli). Only the product name and Latin glyphs
 are drawn as text; the windows draw their own (Chinese) texts over the images.
 
 How the files are encoded is chosen for the size of the skin package, which is one solid
-LZMA2 stream over all of them (see write_png).
+LZMA2 stream over all of them (see encode_all).
 
-usage: gen_skin_art.py [--out DIR]      (DIR defaults to skin/data/res of this repo)
+usage: gen_skin_art.py [--out DIR] [--compare]   (DIR defaults to skin/data/res of this repo;
+       --compare draws nothing and tells how far each 2x picture, reduced by half, lies from
+       its 1x picture)
 """
 import argparse
 import math
@@ -80,11 +86,15 @@ def ramp(stops, t):
 
 
 class Canvas:
-    """An RGBA picture drawn at `ss` times its final size; coordinates are final pixels."""
+    """An RGBA picture of w x h units, `scale` pixels per unit (1 or 2), drawn at `ss` times
+    its final size. Coordinates, lengths, radii, text sizes and blurs are all given in units,
+    so the same drawing code makes the picture at any scale; `self.ss` is the number of
+    drawing pixels per unit."""
 
-    def __init__(self, w, h, ss=SS):
-        self.w, self.h, self.ss = w, h, ss
-        self.size = (w * ss, h * ss)
+    def __init__(self, w, h, scale=1, ss=SS):
+        self.w, self.h, self.scale = w, h, scale
+        self.ss = ss * scale
+        self.size = (w * self.ss, h * self.ss)
         self.img = Image.new('RGBA', self.size, (0, 0, 0, 0))
 
     def px(self, *vals):
@@ -180,7 +190,7 @@ class Canvas:
         self.paint(colour, m, opacity)
 
     def result(self):
-        return self.img.resize((self.w, self.h), Image.LANCZOS)
+        return self.img.resize((self.w * self.scale, self.h * self.scale), Image.LANCZOS)
 
 
 def intersect(a, b):
@@ -229,10 +239,10 @@ def to_palette(img, levels=64):
 
 # ---------------------------------------------------------------- image families
 
-def art_backgrounds():
+def art_backgrounds(scale):
     """bg1..bg4: the main window, 600 x 400. A deep blue caption band over a calm,
     light page with soft shapes at the edges only."""
-    c = Canvas(600, 400, ss=2)
+    c = Canvas(600, 400, scale, ss=2)
     band = 46  # the title row (buttons sit at y 11..41)
     full = c.mask()
     full.paste(255, (0, 0) + c.size)
@@ -288,9 +298,9 @@ def _emblem(c, x, y, s):
         c.paint(WHITE, c.stroke(pts, s * 0.055), op)
 
 
-def art_logo():
+def art_logo(scale):
     """logo: 377 x 60, the emblem and the product name, centred, on transparency."""
-    c = Canvas(377, 60)
+    c = Canvas(377, 60, scale)
     font_px = 34
     font = load_font(FONT_BOLD, font_px)
     name_a, name_b = 'Tallow', 'mere'
@@ -301,11 +311,11 @@ def art_logo():
     x0 = (377 - total) / 2
     _emblem(c, x0, 7, es)
     # the name, its cap height centred on the emblem
-    fs = load_font(FONT_BOLD, font_px * SS)
+    fs = load_font(FONT_BOLD, font_px * c.ss)
     l, t, r, b = fs.getbbox('Tallowmere')
-    tx = (x0 + es + gap) * SS
-    ty = 30 * SS - (t + b) / 2
-    for part, dx, colour in ((name_a, 0, NAVY), (name_b, wa * SS, BLUE)):
+    tx = (x0 + es + gap) * c.ss
+    ty = 30 * c.ss - (t + b) / 2
+    for part, dx, colour in ((name_a, 0, NAVY), (name_b, wa * c.ss, BLUE)):
         m = c.mask()
         ImageDraw.Draw(m).text((tx + dx, ty), part, font=fs, fill=255)
         c.paint(colour, m)
@@ -320,12 +330,12 @@ def _window_glyph(c, kind, colour, opacity=1.0):
         c.paint(colour, c.stroke([(7.5, 12.5), (16.5, 12.5)], 1.6), opacity)
 
 
-def art_window_buttons():
+def art_window_buttons(scale):
     """closebtn1..3, minbtn1..3: 24 x 24, white glyphs on the blue caption band."""
     out = {}
     for kind in ('close', 'min'):
         for state in (1, 2, 3):
-            c = Canvas(24, 24)
+            c = Canvas(24, 24, scale)
             plate = c.rrect((1.5, 1.5, 22.5, 22.5), 5)
             if kind == 'close' and state == 2:
                 c.paint(c.vgrad([(0, (240, 92, 96, 255)), (1, (222, 60, 66, 255))]), plate)
@@ -340,13 +350,13 @@ def art_window_buttons():
     return out
 
 
-def art_prompt_close():
+def art_prompt_close(scale):
     """closebtnM_1..3: 24 x 24, the prompts' close button on a light caption."""
     out = {}
     looks = {1: (None, (150, 157, 174)), 2: ((228, 232, 240), (70, 76, 98)),
              3: ((210, 216, 228), (40, 44, 62))}
     for state, (plate, glyph) in looks.items():
-        c = Canvas(24, 24)
+        c = Canvas(24, 24, scale)
         if plate:
             c.paint(plate, c.rrect((2, 2, 22, 22), 5))
         _window_glyph(c, 'close', glyph)
@@ -354,9 +364,9 @@ def art_prompt_close():
     return out
 
 
-def _pill_button(w, h, fill, state, gloss=True):
+def _pill_button(w, h, fill, state, scale, gloss=True):
     """A rounded pill with a soft coloured shadow; state 1 normal, 2 hot, 3 pushed."""
-    c = Canvas(w, h)
+    c = Canvas(w, h, scale)
     box = (5, 3, w - 5, h - 5)
     r = (box[3] - box[1]) / 2
     body = c.rrect(box, r)
@@ -365,19 +375,19 @@ def _pill_button(w, h, fill, state, gloss=True):
     c.paint(fill, body)
     if state == 3:
         # pressed in: shade from the top edge
-        inner = subtract(body, ImageChops.offset(body, 0, round(2.5 * SS)))
-        c.paint((0, 20, 70), inner.filter(ImageFilter.GaussianBlur(2 * SS)), 0.45)
+        inner = subtract(body, ImageChops.offset(body, 0, round(2.5 * c.ss)))
+        c.paint((0, 20, 70), inner.filter(ImageFilter.GaussianBlur(2 * c.ss)), 0.45)
     elif gloss:
         sheen = intersect(body, c.rrect((box[0] + 3, box[1] + 1.2, box[2] - 3, box[1] + r), r - 1))
         c.paint(c.vgrad([(0, (255, 255, 255, 80)), (1, (255, 255, 255, 0))], box[1], box[1] + r),
                 sheen)
     # a thin light rim along the top
-    rim = subtract(body, ImageChops.offset(body, 0, round(0.8 * SS)))
+    rim = subtract(body, ImageChops.offset(body, 0, round(0.8 * c.ss)))
     c.paint(WHITE, rim, 0.25 if state != 3 else 0.05)
     return c.result()
 
 
-def art_big_buttons():
+def art_big_buttons(scale):
     """installBtn1..3 and experienceBtn1..3: 234 x 50 pills without text (the window
     writes its white text on them)."""
     out = {}
@@ -387,20 +397,20 @@ def art_big_buttons():
                   3: ((20, 90, 214), (64, 60, 200))}
     for state in (1, 2, 3):
         top, bottom = install[state]
-        c = Canvas(234, 50)
+        c = Canvas(234, 50, scale)
         out['mainWnd/installBtn%d.png' % state] = _pill_button(
-            234, 50, c.vgrad([(0, top + (255,)), (1, bottom + (255,))], 3, 45), state)
+            234, 50, c.vgrad([(0, top + (255,)), (1, bottom + (255,))], 3, 45), state, scale)
         left, right = experience[state]
         out['mainWnd/experienceBtn%d.png' % state] = _pill_button(
-            234, 50, c.hgrad([(0, left + (255,)), (1, right + (255,))], 5, 229), state)
+            234, 50, c.hgrad([(0, left + (255,)), (1, right + (255,))], 5, 229), state, scale)
     return out
 
 
-def art_back_button():
+def art_back_button(scale):
     """backBtn1..3: 64 x 30, a translucent pill with a back arrow, on the caption band."""
     out = {}
     for state in (1, 2, 3):
-        c = Canvas(64, 30)
+        c = Canvas(64, 30, scale)
         pill = c.rrect((1, 1, 63, 29), 14)
         ring = subtract(pill, c.rrect((2, 2, 62, 28), 13))
         if state == 3:
@@ -416,45 +426,45 @@ def art_back_button():
     return out
 
 
-def art_checkboxes():
+def art_checkboxes(scale):
     """Cb1 (clear) and Cb2 (ticked): 15 x 14."""
     box = (1.0, 0.5, 14.0, 13.5)
-    c = Canvas(15, 14)
+    c = Canvas(15, 14, scale)
     outer = c.rrect(box, 3)
     c.paint((184, 192, 208), outer)
     inner = c.rrect((box[0] + 1, box[1] + 1, box[2] - 1, box[3] - 1), 2.2)
     c.paint(c.vgrad([(0, (255, 255, 255, 255)), (1, (240, 243, 248, 255))]), inner)
     clear = c.result()
-    c = Canvas(15, 14)
+    c = Canvas(15, 14, scale)
     outer = c.rrect(box, 3)
     c.paint(c.vgrad([(0, (58, 146, 255, 255)), (1, (20, 100, 236, 255))]), outer)
     c.paint(WHITE, c.stroke([(4.3, 7.2), (6.7, 9.6), (11.0, 4.6)], 1.7))
     return {'mainWnd/Cb1.png': clear, 'mainWnd/Cb2.png': c.result()}
 
 
-def art_custom_arrow():
+def art_custom_arrow(scale):
     """customeBtn1 (normal) and customeBtn2 (hot): 16 x 16 chevrons, palette PNGs.
     The hot one is darker, like the link text, and leans one pixel forward."""
     out = {}
     for state, colour, dx in ((1, SLATE, 0.0), (2, (40, 42, 67), 1.0)):
-        c = Canvas(16, 16)
+        c = Canvas(16, 16, scale)
         c.paint(colour, c.stroke([(6 + dx, 4.5), (9.5 + dx, 8), (6 + dx, 11.5)], 1.6))
         out['mainWnd/customeBtn%d.png' % state] = to_palette(c.result())
     return out
 
 
-def art_change_dir_button():
+def art_change_dir_button(scale):
     """chDirBtn1..3: 80 x 40, the blue button beside the folder box."""
     out = {}
     looks = {1: ((52, 140, 255), (22, 106, 244)), 2: ((96, 170, 255), (52, 132, 252)),
              3: ((18, 90, 212), (20, 84, 196))}
     for state, (top, bottom) in looks.items():
-        c = Canvas(80, 40)
+        c = Canvas(80, 40, scale)
         body = c.rrect((0.5, 0.5, 79.5, 39.5), 4)
         c.paint(c.vgrad([(0, top + (255,)), (1, bottom + (255,))]), body)
         if state == 3:
-            inner = subtract(body, ImageChops.offset(body, 0, round(2 * SS)))
-            c.paint((0, 20, 70), inner.filter(ImageFilter.GaussianBlur(2 * SS)), 0.4)
+            inner = subtract(body, ImageChops.offset(body, 0, round(2 * c.ss)))
+            c.paint((0, 20, 70), inner.filter(ImageFilter.GaussianBlur(2 * c.ss)), 0.4)
         else:
             c.paint(c.vgrad([(0, (255, 255, 255, 56)), (1, (255, 255, 255, 0))], 0.5, 20),
                     intersect(body, c.rrect((0.5, 0.5, 79.5, 20), 4)))
@@ -462,28 +472,28 @@ def art_change_dir_button():
     return out
 
 
-def art_dir_edit():
+def art_dir_edit(scale):
     """installDirEdit: 340 x 36, a rounded frame with a light fill."""
-    c = Canvas(340, 36)
+    c = Canvas(340, 36, scale)
     outer = c.rrect((0.5, 0.5, 339.5, 35.5), 4)
     c.paint((208, 215, 228), outer)
     inner = c.rrect((1.5, 1.5, 338.5, 34.5), 3.2)
     c.paint((248, 250, 253), inner)
     # a faint inner shade along the top edge
-    top = subtract(inner, ImageChops.offset(inner, 0, round(1.5 * SS)))
-    c.paint(INDIGO, top.filter(ImageFilter.GaussianBlur(1.5 * SS)), 0.10)
+    top = subtract(inner, ImageChops.offset(inner, 0, round(1.5 * c.ss)))
+    c.paint(INDIGO, top.filter(ImageFilter.GaussianBlur(1.5 * c.ss)), 0.10)
     return {'mainWnd/installDirEdit.png': c.result()}
 
 
-def art_progress():
+def art_progress(scale):
     """installPrg1 (track, 410 x 8) and installPrg2 (fill, 305 x 8). The bar draws
     them in nine parts with 2-pixel corners, so the rounding stays within 2 pixels."""
-    c = Canvas(410, 8)
+    c = Canvas(410, 8, scale)
     track = c.rrect((0, 0, 410, 8), 2)
     c.paint(c.vgrad([(0, (216, 224, 237, 255)), (1, (230, 236, 245, 255))]), track)
-    c.paint(INDIGO, subtract(track, ImageChops.offset(track, 0, SS)), 0.06)
+    c.paint(INDIGO, subtract(track, ImageChops.offset(track, 0, c.ss)), 0.06)
     out = {'mainWnd/installPrg1.png': c.result()}
-    c = Canvas(305, 8)
+    c = Canvas(305, 8, scale)
     fill = c.rrect((0, 0, 305, 8), 2)
     c.paint(c.hgrad([(0, (70, 160, 255, 255)), (0.6, (30, 112, 250, 255)),
                      (1, (24, 92, 232, 255))]), fill)
@@ -493,9 +503,9 @@ def art_progress():
     return out
 
 
-def art_tip():
+def art_tip(scale):
     """tipLbl: 120 x 36, a speech bubble pointing down at the terms check box."""
-    c = Canvas(120, 36)
+    c = Canvas(120, 36, scale)
     body = c.rrect((1, 1, 119, 28.5), 5)
     tail = c.polygon([(11, 27), (21, 27), (13.5, 34.5)])
     bubble = ImageChops.lighter(body, tail)
@@ -512,9 +522,9 @@ def art_tip():
     return {'mainWnd/tipLbl.png': c.result()}
 
 
-def art_finished():
+def art_finished(scale):
     """finished: 40 x 40, a white tick in a blue disc with a soft halo."""
-    c = Canvas(40, 40)
+    c = Canvas(40, 40, scale)
     c.paint(BLUE, c.circle(20, 20, 19.5), 0.14)
     disc = c.circle(20, 20, 15.5)
     c.paint(c.vgrad([(0, (64, 150, 255, 255)), (1, (18, 96, 232, 255))], 4.5, 35.5), disc)
@@ -524,11 +534,11 @@ def art_finished():
     return {'mainWnd/finished.png': c.result()}
 
 
-def art_prompt_icons():
+def art_prompt_icons(scale):
     """icoWarn, icoNetwork, icoQuest: 40 x 40, each in a tinted disc."""
     out = {}
     # already installed: amber warning triangle
-    c = Canvas(40, 40)
+    c = Canvas(40, 40, scale)
     c.paint((255, 239, 214), c.circle(20, 20, 20))
     tri = c.stroke([(20, 9.5), (30.5, 28), (9.5, 28), (20, 9.5)], 3.6)
     tri = ImageChops.lighter(tri, c.polygon([(20, 9.5), (30.5, 28), (9.5, 28)]))
@@ -537,7 +547,7 @@ def art_prompt_icons():
     c.paint(WHITE, c.circle(20, 25.6, 1.35))
     out['MessageBoxWnd/icoWarn.png'] = c.result()
     # network: a weak signal with an alert badge
-    c = Canvas(40, 40)
+    c = Canvas(40, 40, scale)
     c.paint((228, 239, 255), c.circle(20, 20, 20))
     cx, cy = 19, 27.5
     c.paint(BLUE, c.circle(cx, cy, 2.3))
@@ -551,7 +561,7 @@ def art_prompt_icons():
     c.paint(WHITE, c.circle(28.5, 30.9, 1.0))
     out['MessageBoxWnd/icoNetwork.png'] = c.result()
     # exit question: a question mark in a blue disc
-    c = Canvas(40, 40)
+    c = Canvas(40, 40, scale)
     c.paint((228, 239, 255), c.circle(20, 20, 20))
     disc = c.circle(20, 20, 13)
     c.paint(c.vgrad([(0, (64, 150, 255, 255)), (1, (18, 96, 232, 255))], 7, 33), disc)
@@ -585,7 +595,7 @@ def _box_emblem(c, cx, cy, s, lift):
                             (cx + s * 0.17, ay - s * 0.04)], s * 0.08))
 
 
-def art_install_animation():
+def art_install_animation(scale):
     """installBtnAnimate/000..025: 160 x 160, a comet arc circling a parcel once per
     loop; frame 025 runs on into frame 000."""
     out = {}
@@ -595,7 +605,7 @@ def art_install_animation():
     sweep = 230  # degrees of fading tail
     for i in range(n):
         phase = 2 * math.pi * i / n
-        c = Canvas(160, 160)
+        c = Canvas(160, 160, scale)
         # track
         c.paint((225, 234, 249), subtract(c.circle(cx, cy, radius + width / 2),
                                           c.circle(cx, cy, radius - width / 2)))
@@ -604,17 +614,17 @@ def art_install_animation():
         layer = Image.new('RGBA', c.size, (0, 0, 0, 0))
         d = ImageDraw.Draw(layer)
         steps = 140
-        ro, ri = (radius + width / 2) * SS, (radius - width / 2) * SS
+        ro, ri = (radius + width / 2) * c.ss, (radius - width / 2) * c.ss
         for k in range(steps):
             t0, t1 = k / steps, (k + 1.15) / steps
             a0 = math.radians(head - sweep * t0)
             a1 = math.radians(head - sweep * min(1.0, t1))
             fade = (1 - t0) ** 1.6
             col = mix((22, 110, 252), (120, 178, 255), t0) + (round(255 * fade),)
-            pts = [(cx * SS + ro * math.cos(a0), cy * SS + ro * math.sin(a0)),
-                   (cx * SS + ro * math.cos(a1), cy * SS + ro * math.sin(a1)),
-                   (cx * SS + ri * math.cos(a1), cy * SS + ri * math.sin(a1)),
-                   (cx * SS + ri * math.cos(a0), cy * SS + ri * math.sin(a0))]
+            pts = [(cx * c.ss + ro * math.cos(a0), cy * c.ss + ro * math.sin(a0)),
+                   (cx * c.ss + ro * math.cos(a1), cy * c.ss + ro * math.sin(a1)),
+                   (cx * c.ss + ri * math.cos(a1), cy * c.ss + ri * math.sin(a1)),
+                   (cx * c.ss + ri * math.cos(a0), cy * c.ss + ri * math.sin(a0))]
             d.polygon(pts, fill=col)
         c.img = Image.alpha_composite(c.img, layer)
         hx = cx + radius * math.cos(math.radians(head))
@@ -666,13 +676,96 @@ for _k in range(26):
 # better on raw pixel rows than on deflate's output, and it sees how alike the 26 animation
 # frames are; so the pictures are written uncompressed (deflate's stored blocks, every row with
 # filter "none") and the package does the compressing. The four backgrounds are the exception:
-# raw, each would be 960,000 bytes, more than the package's 768 KiB dictionary reaches back, so
-# their repeats would cost in full and the decoded package would grow by almost 4 MB. They are
-# compressed with zopfli instead (zopflipng, lossless; it also drops the alpha channel that
-# these opaque pictures do not use). Measured on the packed skin: stored with filter "none"
-# 232 KB, with filter "sub" 240 KB, every picture through zopflipng 454 KB, Pillow's level 9
-# 506 KB.
-ZOPFLI = {'mainWnd/bg%d.png' % _k for _k in (1, 2, 3, 4)}
+# raw, each would be 960,000 bytes (3,840,000 at 2x), more than the package's 768 KiB
+# dictionary reaches back, so their repeats would cost in full and the decoded package would
+# grow by megabytes. They are compressed with zopfli instead (zopflipng, lossless; it also drops
+# the alpha channel that these opaque pictures do not use). Measured on the packed skin of the
+# 1x pictures: stored with filter "none" 232 KB, with filter "sub" 240 KB, every picture through
+# zopflipng 454 KB, Pillow's level 9 506 KB.
+ZOPFLI = {'mainWnd/bg%d%s.png' % (_k, _x) for _k in (1, 2, 3, 4) for _x in ('', '@2x')}
+
+# The 2x pictures are palette images wherever that loses nothing: a picture of at most 256
+# colours is written with exactly its colours (the glyph buttons, the folder box, the track of
+# the progress bar...); the 1x files keep the encoding they always had. The 26 animation frames
+# at 2x (320 x 320, 10.6 MB as raw RGBA, 374 KB of the package) share one palette of 256
+# colours chosen over all of them (125 KB of the package): the difference is confined to the
+# anti-aliased rim of the ring, mean 0.16 and at most 23 of 255 on a pre-multiplied channel,
+# which no eye tells apart, least of all after the windows resample the frame to the screen.
+# Pictures with large smooth gradients (the big buttons, the logo) stay RGBA: a shared palette
+# bands them. QUANTIZE_LIMIT guards the frames against a change of the drawing that the palette
+# would no longer carry.
+SHARED_PALETTE = ['mainWnd/installBtnAnimate/%03d@2x.png' % _k for _k in range(26)]
+QUANTIZE_LIMIT = (0.5, 32)  # mean and largest difference allowed
+
+
+def _premultiplied(c):
+    return (c[0] * c[3], c[1] * c[3], c[2] * c[3], c[3] * 255)
+
+
+def palette_image(images, colours):
+    """The RGBA images as palette images over `colours` (RGBA tuples, at most 256, the
+    translucent ones first so that the transparency table ends at the last of them), each pixel
+    its nearest colour: no dithering, so that like pixels stay like bytes for the package's
+    LZMA. Distances are taken between pre-multiplied colours, as the windows blend them."""
+    assert len(colours) <= 256
+    table = [_premultiplied(c) for c in colours]
+    index = {}
+
+    def nearest(p):
+        k = index.get(p)
+        if k is None:
+            q = _premultiplied(p)
+            k = min(range(len(table)), key=lambda i: sum((a - b) ** 2 for a, b in zip(q, table[i])))
+            index[p] = k
+        return k
+    palette = [v for c in colours for v in c[:3]]
+    alphas = bytes(c[3] for c in colours if c[3] < 255)
+    out = []
+    for img in images:
+        p = Image.new('P', img.size)
+        p.putpalette(palette)
+        p.putdata([nearest(px) for px in img.getdata()])
+        p.info['transparency'] = alphas
+        out.append(p)
+    return out
+
+
+def _palette_order(colours):
+    return sorted(set(colours), key=lambda c: (c[3] == 255, c))
+
+
+def exact_palette(img):
+    """An RGBA image of at most 256 colours as the same pixels in a palette image; None when it
+    has more colours."""
+    colours = img.getcolors(256)
+    if colours is None:
+        return None
+    return palette_image([img], _palette_order(c for _, c in colours))[0]
+
+
+def quantized_palette(images):
+    """RGBA images of more than 256 colours as palette images sharing one palette of 256
+    colours, chosen by libimagequant over all of them together."""
+    w = max(img.width for img in images)
+    sheet = Image.new('RGBA', (w, sum(img.height for img in images)), (0, 0, 0, 0))
+    y = 0
+    for img in images:
+        sheet.paste(img, (0, y))
+        y += img.height
+    q = sheet.quantize(256, method=Image.Quantize.LIBIMAGEQUANT)
+    rgba = q.getpalette('RGBA')
+    used = sorted(set(q.getdata()))
+    colours = _palette_order(tuple(rgba[4 * i:4 * i + 4]) for i in used)
+    return palette_image(images, colours)
+
+
+def palette_error(rgba, pal):
+    """(mean, largest) difference of the pre-multiplied channels between two pictures."""
+    diffs = [ImageChops.difference(a, b).histogram() for a, b in
+             zip(rgba.convert('RGBa').split(), pal.convert('RGBA').convert('RGBa').split())]
+    total = sum(i * n for h in diffs for i, n in enumerate(h))
+    count = sum(sum(h) for h in diffs)
+    return total / count, max(i for h in diffs for i, n in enumerate(h) if n)
 
 
 def _chunk(kind, data):
@@ -702,7 +795,9 @@ def stored_png(img):
         alphas = img.info['transparency']
         entries = max(len(alphas), max(img.getdata()) + 1)
         header = struct.pack('>IIBBBBB', w, h, 8, 3, 0, 0, 0)
-        extra = _chunk(b'PLTE', palette[:3 * entries]) + _chunk(b'tRNS', alphas)
+        extra = _chunk(b'PLTE', palette[:3 * entries])
+        if alphas:
+            extra += _chunk(b'tRNS', alphas)
         stride = w
     raw = img.tobytes()
     rows = b''.join(b'\0' + raw[y * stride:(y + 1) * stride] for y in range(h))
@@ -722,10 +817,28 @@ def zopfli_png(img, work):
         return f.read()
 
 
-def write_png(rel, img, path, work):
-    data = zopfli_png(img, work) if rel in ZOPFLI else stored_png(img)
-    with open(path, 'wb') as f:
-        f.write(data)
+def encode_all(images, work):
+    """{file name: PNG bytes} for every image, by the rules above."""
+    shared = quantized_palette([images[rel] for rel in SHARED_PALETTE])
+    pictures = dict(zip(SHARED_PALETTE, shared))
+    for rel, pal in pictures.items():
+        mean, largest = palette_error(images[rel], pal)
+        if mean > QUANTIZE_LIMIT[0] or largest > QUANTIZE_LIMIT[1]:
+            sys.exit('gen_skin_art: %s loses too much in a palette (mean %.2f, largest %d)' % (
+                rel, mean, largest))
+    for rel, img in images.items():
+        if rel not in pictures:
+            exact = exact_palette(img) if '@2x' in rel and img.mode == 'RGBA' else None
+            pictures[rel] = exact or img
+    return {rel: zopfli_png(img, work) if rel in ZOPFLI else stored_png(img)
+            for rel, img in pictures.items()}
+
+
+def check_imagequant():
+    from PIL import features
+    if not features.check('libimagequant'):
+        sys.exit('gen_skin_art: this Pillow is built without libimagequant; '
+                 "use Debian's: apt-get install python3-pil")
 
 
 def check_zopflipng():
@@ -733,29 +846,73 @@ def check_zopflipng():
         sys.exit('gen_skin_art: zopflipng is missing; install it with: apt-get install zopfli')
 
 
+SCALES = (1, 2)
+
+
+def scaled_name(rel, scale):
+    """The file of an image at a scale: 'a/b.png' at 1, 'a/b@2x.png' at 2."""
+    return rel if scale == 1 else '%s@%dx.png' % (rel[:-len('.png')], scale)
+
+
+def draw_all():
+    """{file name: image} for every image at every scale, checked against EXPECTED."""
+    images = {}
+    for scale in SCALES:
+        drawn = {}
+        for family in FAMILIES:
+            drawn.update(family(scale))
+        if set(drawn) != set(EXPECTED):
+            sys.exit('gen_skin_art: drawn %s, expected %s at %dx' % (
+                sorted(set(drawn) - set(EXPECTED)), sorted(set(EXPECTED) - set(drawn)), scale))
+        for rel, img in drawn.items():
+            w, h, mode = EXPECTED[rel]
+            if img.size != (w * scale, h * scale) or img.mode != mode:
+                sys.exit('gen_skin_art: %s at %dx is %s %s, wants %dx%d %s' % (
+                    rel, scale, img.size, img.mode, w * scale, h * scale, mode))
+            images[scaled_name(rel, scale)] = img
+    return images
+
+
+def compare_scales(folder):
+    """Prints, for each picture in the folder, how far its 2x twin reduced to half its size by
+    a box filter lies from the 1x picture: the mean and largest difference of the
+    pre-multiplied channels (0-255). Returns the largest mean."""
+    worst = 0.0
+    for rel in sorted(EXPECTED):
+        path = os.path.join(folder, *rel.split('/'))
+        one = Image.open(path).convert('RGBA')
+        two = Image.open(os.path.join(folder, *scaled_name(rel, 2).split('/'))).convert('RGBA')
+        # reduce the pre-multiplied picture, so that transparent pixels carry no colour
+        half = two.convert('RGBa').resize(one.size, Image.BOX).convert('RGBA')
+        mean, largest = palette_error(one, half)
+        worst = max(worst, mean)
+        print('%-44s mean %5.2f  largest %3d' % (rel, mean, largest))
+    print('largest mean difference: %.2f' % worst)
+    return worst
+
+
 def main():
     ap = argparse.ArgumentParser(description='Draw the installer skin images.')
     ap.add_argument('--out', default=DEFAULT_OUT,
                     help='output folder (default: skin/data/res of this repo)')
+    ap.add_argument('--compare', action='store_true',
+                    help='draw nothing; compare each 2x picture in the folder, reduced by half, '
+                         'with its 1x picture')
     args = ap.parse_args()
+    if args.compare:
+        compare_scales(args.out)
+        return
     check_fonts()
     check_zopflipng()
-    images = {}
-    for family in FAMILIES:
-        images.update(family())
-    if set(images) != set(EXPECTED):
-        sys.exit('gen_skin_art: drawn %s, expected %s' % (
-            sorted(set(images) - set(EXPECTED)), sorted(set(EXPECTED) - set(images))))
+    check_imagequant()
+    images = draw_all()
     with tempfile.TemporaryDirectory(prefix='gen-skin-art-') as work:
-        for rel in sorted(images):
-            img = images[rel]
-            w, h, mode = EXPECTED[rel]
-            if img.size != (w, h) or img.mode != mode:
-                sys.exit('gen_skin_art: %s is %s %s, wants %dx%d %s' % (
-                    rel, img.size, img.mode, w, h, mode))
-            path = os.path.join(args.out, *rel.split('/'))
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            write_png(rel, img, path, work)
+        files = encode_all(images, work)
+    for rel in sorted(files):
+        path = os.path.join(args.out, *rel.split('/'))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, 'wb') as f:
+            f.write(files[rel])
     print('gen_skin_art: wrote %d images to %s' % (len(images), args.out))
 
 

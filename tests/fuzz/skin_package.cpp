@@ -33,13 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!package) return 0;
     bool first = true;
     std::uint32_t previous = 0;
-    for (const Skin::SkinPackageEntry& entry : package->Entries()) {
+    for (std::size_t k = 0; k < package->Entries().size(); ++k) {
+        const Skin::SkinPackageEntry& entry = package->Entries()[k];
         FUZZ_CHECK(first || entry.index > previous);
         first = false;
         previous = entry.index;
         FUZZ_CHECK(entry.nameLength == 0 ? entry.name.empty()
                                          : entry.name.size() + 1 == entry.nameLength);
-        FUZZ_CHECK((entry.size == 0) == (entry.bytes == nullptr));
+        // A file of the first block has its bytes now, one of a later block when first read
+        // (or never, when that block cannot be decoded); an empty file never.
+        const unsigned char* content = package->Content(k);
+        FUZZ_CHECK(entry.size != 0 || content == nullptr);
+        FUZZ_CHECK(content == entry.bytes.get());
         // The entry is found by its own name written with "\" separators.
         if (entry.nameLength != 0 && entry.name.find(L'\\') == std::wstring::npos) {
             std::wstring path = entry.name;
@@ -50,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         // Every byte can be read (a short buffer shows here).
         unsigned sum = 0;
-        for (std::uint64_t i = 0; i < entry.size; ++i) sum += entry.bytes[i];
+        if (content)
+            for (std::uint64_t i = 0; i < entry.size; ++i) sum += content[i];
         (void)sum;
     }
     return 0;

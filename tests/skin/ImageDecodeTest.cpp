@@ -166,6 +166,20 @@ TEST(ImageDecode, SkinImages) {
          {{0, 0, 0xff2d4d84u}, {300, 200, 0xfffbfdffu}}},
         {"common/closebtn1.png", 24, 24, true, 0xf4fa8a20u,
          {{0, 0, 0x00000000u}, {12, 12, 0xffffffffu}}},
+        // The 2x twins. An animation frame: a palette shared by all frames, with tRNS.
+        {"mainWnd/installBtnAnimate/007@2x.png", 320, 320, true, 0x36fa4ae3u,
+         {{0, 0, 0x00000000u}, {160, 160, 0xff4e9affu}, {237, 117, 0x3e37393du},
+          {54, 210, 0x61575a5fu}}},
+        // A picture of few colours, written with exactly those colours as its palette.
+        {"common/closebtn1@2x.png", 48, 48, true, 0x67136879u,
+         {{0, 0, 0x00000000u}, {24, 24, 0xf6f6f6f6u}, {27, 18, 0x58585858u}}},
+        {"mainWnd/installDirEdit@2x.png", 680, 72, true, 0x25f73dd1u,
+         {{0, 0, 0x00000000u}, {1, 1, 0x01000000u}, {300, 40, 0xfff8fafdu}}},
+        // RGBA, and the opaque background that zopflipng wrote as RGB.
+        {"mainWnd/logo@2x.png", 754, 120, true, 0x43f916b8u,
+         {{0, 0, 0x00000000u}, {100, 60, 0xff1d65d2u}, {500, 60, 0x30031530u}}},
+        {"mainWnd/bg1@2x.png", 1200, 800, false, 0xa7bd169fu,
+         {{0, 0, 0xff2d4d85u}, {600, 400, 0xfffbfdffu}}},
     };
     for (const SkinImageCase& c : cases) {
         SCOPED_TRACE(c.file);
@@ -271,6 +285,11 @@ TEST(ImageDecode, OtherPngFormats) {
         {"RGB without alpha", {2, 1, 8, 2, std::string("\x10\x20\x30\xFF\xFE\xFD", 6), "", ""},
          false,
          {0xFF102030u, 0xFFFFFEFDu}},
+        {"palette without tRNS: opaque",
+         {2, 1, 8, 3, std::string("\x01\x00", 2), std::string("\x10\x20\x30\xFF\x80\x00", 6),
+          ""},
+         false,
+         {0xFFFF8000u, 0xFF102030u}},
         {"grey", {2, 1, 8, 0, std::string("\x00\x7F", 2), "", ""}, false,
          {0xFF000000u, 0xFF7F7F7Fu}},
         {"grey with alpha", {1, 1, 8, 4, std::string("\xFF\x33", 2), "", ""}, true,

@@ -1,12 +1,17 @@
 // The six window documents of the skin package, read from skin/data as they are packed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "skin/DpiScale.h"
 #include "skin/FontElement.h"
+#include "skin/FramePattern.h"
+#include "skin/ImageDecode.h"
 #include "skin/ImageString.h"
 #include "skin/LayoutFromMarkup.h"
 #include "skin/LayoutMath.h"
@@ -54,6 +59,11 @@ void Walk(const MarkupElement& e, std::vector<const MarkupElement*>& out) {
     for (const MarkupElement& c : e.children) Walk(c, out);
 }
 
+// The attributes that name an image file (the animation's pattern names one per frame).
+const wchar_t* const kImageKeys[] = {L"bkimage",       L"normalimage",   L"hotimage",
+                                     L"pushedimage",   L"disabledimage", L"selectedimage",
+                                     L"foreimage",     L"sequencebkimage"};
+
 class EveryDocument : public testing::TestWithParam<const char*> {};
 
 TEST_P(EveryDocument, ParsesIntoAWindowWithFontsAndOneRootControl) {
@@ -89,9 +99,6 @@ TEST_P(EveryDocument, EveryElementIsKnownAndEveryImageNamesAFile) {
     const Document d = Load(GetParam());
     std::vector<const MarkupElement*> all;
     Walk(d.markup.root, all);
-    const std::wstring imageKeys[] = {L"bkimage",       L"normalimage", L"hotimage",
-                                      L"pushedimage",   L"disabledimage", L"selectedimage",
-                                      L"foreimage",     L"sequencebkimage"};
     int images = 0;
     for (const MarkupElement* e : all) {
         Skin::LayoutKind kind;
@@ -100,7 +107,7 @@ TEST_P(EveryDocument, EveryElementIsKnownAndEveryImageNamesAFile) {
         EXPECT_TRUE(isControl || e->name == L"Window" || e->name == L"Font")
             << std::string(e->name.begin(), e->name.end());
         for (const Skin::MarkupAttribute& a : e->attributes) {
-            for (const std::wstring& key : imageKeys) {
+            for (const wchar_t* key : kImageKeys) {
                 if (a.name != key) continue;
                 const Skin::ImageString image = Skin::ParseImageString(a.value);
                 EXPECT_EQ(image.file.rfind(L"res", 0), 0u);
@@ -115,6 +122,134 @@ TEST_P(EveryDocument, EveryElementIsKnownAndEveryImageNamesAFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, EveryDocument, testing::ValuesIn(kDocuments));
+
+// --- The pictures: each at 1x and as its twin "name@2x.png" at twice the size ---------------------
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// A file name of an image attribute as a path under skin/data ("res\a\b.png" -> "res/a/b.png").
+std::string DataPath(const std::wstring& file) {
+    std::string path = Narrow(file);
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    return path;
+}
+
+// The twin drawn for screens of more than 120 DPI: "res/a/b.png" -> "res/a/b@2x.png".
+// The name the toolkit looks the 2x picture up by.
+std::string TwinPath(const std::string& path) {
+    const std::wstring twin = Skin::DoubleArtName(std::wstring(path.begin(), path.end()));
+    return std::string(twin.begin(), twin.end());
+}
+
+bool IsTwin(const std::string& path) {
+    return path.size() > 7 && path.compare(path.size() - 7, 7, "@2x.png") == 0;
+}
+
+// Every image file the six documents name, as paths under skin/data: the files of the image
+// attributes, and every frame of an animation (its pattern formatted with 0 to count - 1).
+std::set<std::string> NamedImages() {
+    std::set<std::string> files;
+    for (const char* name : kDocuments) {
+        const Document d = Load(name);
+        std::vector<const MarkupElement*> all;
+        Walk(d.markup.root, all);
+        for (const MarkupElement* e : all) {
+            for (const Skin::MarkupAttribute& a : e->attributes) {
+                if (a.name == L"sequencebkimage") {
+                    const std::wstring* count = e->FindAttribute(L"sequencecount");
+                    EXPECT_NE(count, nullptr) << name;
+                    const int frames = count ? Skin::ParseInteger(*count) : 0;
+                    for (int k = 0; k < frames; ++k) {
+                        const std::wstring frame =
+                            Skin::FormatFramePattern(a.value, static_cast<std::uint32_t>(k));
+                        files.insert(DataPath(Skin::ParseImageString(frame).file));
+                    }
+                    continue;
+                }
+                for (const wchar_t* key : kImageKeys) {
+                    if (a.name == key) files.insert(DataPath(Skin::ParseImageString(a.value).file));
+                }
+            }
+        }
+    }
+    return files;
+}
+
+// Every file under res/, as paths under skin/data.
+std::set<std::string> ResFiles() {
+    namespace fs = std::filesystem;
+    std::set<std::string> files;
+    const fs::path data(DataDir());
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(data / "res")) {
+        if (entry.is_regular_file()) {
+            files.insert(entry.path().lexically_relative(data).generic_string());
+        }
+    }
+    return files;
+}
+
+Skin::Bitmap DecodeFile(const std::string& path) {
+    const std::string bytes = ReadFile(path);
+    return Skin::DecodePng(bytes.data(), bytes.size()).bitmap;
+}
+
+// The picture decodes, and so does its twin, at exactly twice its width and height.
+void ExpectTwinOfTwiceTheSize(const std::string& path) {
+    SCOPED_TRACE(path);
+    const Skin::Bitmap one = DecodeFile(path);
+    const Skin::Bitmap two = DecodeFile(TwinPath(path));
+    ASSERT_FALSE(one.Empty()) << "missing or not decodable";
+    ASSERT_FALSE(two.Empty()) << TwinPath(path) << " missing or not decodable";
+    EXPECT_EQ(two.width, 2 * one.width);
+    EXPECT_EQ(two.height, 2 * one.height);
+}
+
+// The disabled faces of the window buttons: named by the documents, never shipped (those
+// buttons are never disabled, and a missing image draws nothing).
+const char* const kNamedNotShipped[] = {"res/common/closebtn4.png", "res/common/closebtnM_4.png",
+                                        "res/common/minbtn4.png"};
+
+TEST(SkinPictures, EveryImageADocumentNamesHasItsTwin) {
+    std::set<std::string> named = NamedImages();
+    for (const char* path : kNamedNotShipped) {
+        EXPECT_EQ(named.erase(path), 1u) << path;
+        EXPECT_TRUE(ReadFile(path).empty()) << path;
+        EXPECT_TRUE(ReadFile(TwinPath(path)).empty()) << path;
+    }
+    for (const std::string& path : named) {
+        EXPECT_EQ(path.rfind("res/", 0), 0u) << path;
+        EXPECT_FALSE(IsTwin(path)) << path << ": documents name the 1x picture";
+        ExpectTwinOfTwiceTheSize(path);
+    }
+    // The 26 frames of the install animation are among them.
+    EXPECT_EQ(named.count("res/mainWnd/installBtnAnimate/000.png"), 1u);
+    EXPECT_EQ(named.count("res/mainWnd/installBtnAnimate/025.png"), 1u);
+    EXPECT_EQ(named.count("res/mainWnd/installBtnAnimate/026.png"), 0u);
+    EXPECT_GE(named.size(), 26u + 30u);
+}
+
+TEST(SkinPictures, EveryPictureInResHasItsTwinAndEveryTwinItsPicture) {
+    const std::set<std::string> files = ResFiles();
+    std::size_t pictures = 0;
+    std::size_t twins = 0;
+    for (const std::string& path : files) {
+        ASSERT_GE(path.size(), 4u);
+        EXPECT_EQ(path.substr(path.size() - 4), ".png") << path << ": only pictures in res/";
+        if (IsTwin(path)) {
+            ++twins;
+            const std::string picture = path.substr(0, path.size() - 7) + ".png";
+            EXPECT_EQ(files.count(picture), 1u) << path << " is the twin of nothing";
+        } else {
+            ++pictures;
+            EXPECT_EQ(files.count(TwinPath(path)), 1u) << path << " has no twin";
+            ExpectTwinOfTwiceTheSize(path);
+        }
+    }
+    EXPECT_EQ(twins, pictures);
+    EXPECT_GE(pictures, 64u);
+}
 
 TEST(MainWindow, WindowAttributes) {
     const Document d = Load("mainWnd.xml");

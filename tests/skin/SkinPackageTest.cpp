@@ -153,7 +153,8 @@ const unsigned char kThreeBlockArchive[] = {
     0xA4, 0x81, 0x20, 0x80, 0xA4, 0x81, 0x00, 0x00,
 };
 
-constexpr unsigned kPackageFiles = 70;
+// The six documents and 64 pictures, each picture with its twin at 2x ("name@2x.png").
+constexpr unsigned kPackageFiles = 6 + 64 * 2;
 constexpr unsigned kPackageFolders = 5;
 
 // Set up by main() before the tests run, the way the first window does it.
@@ -332,7 +333,7 @@ TEST(EmbeddedPackage, IsRegisteredOnceAsMembuffer) {
     EXPECT_EQ(resources.GetPackageName(), L"membuffer");
     EXPECT_TRUE(resources.IsPackageCached());
     ASSERT_NE(resources.GetPackage(), nullptr);
-    // One archive decode for the whole start, and the solid block decoded once for 70 files.
+    // One archive decode for the whole start, and the solid block decoded once for 134 files.
     EXPECT_EQ(g_decodesAtFirstWindow, 1u);
     EXPECT_EQ(g_blockDecodesAtFirstWindow, 1u);
 }
@@ -355,7 +356,7 @@ TEST(EmbeddedPackage, HoldsTheFilesWithoutFolders) {
         EXPECT_NE(entry.name, L"res");
         EXPECT_NE(entry.name, L"res/mainWnd");
     }
-    // Indexes count the folders too: 75 items in the archive, 5 of them left out.
+    // Indexes count the folders too: 139 items in the archive, 5 of them left out.
     EXPECT_LE(highest, kPackageFiles + kPackageFolders - 1);
     for (const wchar_t* folder : {L"res", L"res/common", L"res/mainWnd", L"res/MessageBoxWnd",
                                   L"res/mainWnd/installBtnAnimate", L"res\\mainWnd"}) {
@@ -426,6 +427,11 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{L"res\\mainWnd/installBtnAnimate\\025.png",
                    L"res/mainWnd/installBtnAnimate/025.png"},
         LookupCase{L"RES\\COMMON\\CLOSEBTNM_2.PNG", L"res/common/closebtnM_2.png"},
+        LookupCase{L"res\\mainWnd\\bg1@2x.png", L"res/mainWnd/bg1@2x.png"},
+        LookupCase{L"res\\mainWnd\\installBtnAnimate\\025@2X.PNG",
+                   L"res/mainWnd/installBtnAnimate/025@2x.png"},
+        LookupCase{L"res\\common\\closebtnM_1@2x.png", L"res/common/closebtnM_1@2x.png"},
+        LookupCase{L"res\\mainWnd\\bg1@3x.png", nullptr},
         LookupCase{L"res\\\\mainWnd\\bg1.png", nullptr},
         LookupCase{L"res//mainWnd/bg1.png", nullptr},
         LookupCase{L"/mainWnd.xml", nullptr},
@@ -514,6 +520,32 @@ TEST(EmbeddedPackage, DecodesTheSolidBlockOncePerOpen) {
     EXPECT_EQ(package->Entries().size(), kPackageFiles);
     EXPECT_EQ(Skin::SkinPackageDecodeCount(), decodes + 1);
     EXPECT_EQ(Skin::SkinPackageBlockDecodeCount(), blocks + 1);
+}
+
+TEST(EmbeddedPackage, TheArtForTwoTimesWaitsInABlockOfItsOwn) {
+    const Bytes archive = ResourceArchive();
+    const unsigned blocks = Skin::SkinPackageBlockDecodeCount();
+    const auto package = OpenPackageFromMemory(archive.data(), archive.size());
+    ASSERT_NE(package, nullptr);
+    EXPECT_EQ(Skin::SkinPackageBlockDecodeCount(), blocks + 1);
+    std::uint32_t firstBlock = Skin::kNoBlock, twinBlock = Skin::kNoBlock;
+    unsigned twins = 0;
+    for (const SkinPackageEntry& entry : package->Entries()) {
+        const bool twin = entry.name.size() > 7 &&
+                          entry.name.compare(entry.name.size() - 7, 7, L"@2x.png") == 0;
+        std::uint32_t& block = twin ? twinBlock : firstBlock;
+        if (block == Skin::kNoBlock) block = entry.block;
+        EXPECT_EQ(entry.block, block) << std::string(entry.name.begin(), entry.name.end());
+        EXPECT_EQ(entry.bytes != nullptr, !twin);  // decoded at once, or left for later
+        twins += twin ? 1 : 0;
+    }
+    EXPECT_EQ(twins, 64u);
+    EXPECT_NE(firstBlock, twinBlock);
+    // The first twin read decodes them all, once.
+    EXPECT_FALSE(EntryBytes(package.get(), L"res\\mainWnd\\bg1@2x.png").empty());
+    EXPECT_FALSE(EntryBytes(package.get(), L"res\\common\\closebtn1@2x.png").empty());
+    EXPECT_EQ(Skin::SkinPackageBlockDecodeCount(), blocks + 2);
+    for (const SkinPackageEntry& entry : package->Entries()) EXPECT_NE(entry.bytes, nullptr);
 }
 
 // --- Markup documents -----------------------------------------------------------------
@@ -703,37 +735,67 @@ TEST(BrokenArchive, TruncatedArchiveCannotBeOpened) {
     EXPECT_EQ(Skin::SkinPackageDecodeCount(), decodes);
 }
 
-TEST(BrokenArchive, DamagedFileEndsTheTable) {
+// The archive with one file in each of three solid blocks, one file's stored bytes damaged
+// (its check sum no longer matches).
+Bytes DamagedThreeBlockArchive(const char* content) {
+    Bytes archive(kThreeBlockArchive, kThreeBlockArchive + sizeof kThreeBlockArchive);
+    const Bytes marker = Text(content);
+    const auto at = std::search(archive.begin(), archive.end(), marker.begin(), marker.end());
+    EXPECT_NE(at, archive.end());
+    if (at != archive.end()) *at ^= 0x20;
+    return archive;
+}
+
+TEST(BrokenArchive, LaterBlocksAreDecodedWhenFirstRead) {
+    const unsigned blocks = Skin::SkinPackageBlockDecodeCount();
     const auto intact = OpenPackageFromMemory(kThreeBlockArchive, sizeof kThreeBlockArchive);
     ASSERT_NE(intact, nullptr);
     ASSERT_EQ(intact->Entries().size(), 3u);
     EXPECT_EQ(intact->Entries()[0].name, L"first.txt");
     EXPECT_EQ(intact->Entries()[1].name, L"second.txt");
     EXPECT_EQ(intact->Entries()[2].name, L"third.txt");
+    EXPECT_EQ(Skin::SkinPackageBlockDecodeCount(), blocks + 1);  // the first block only
     EXPECT_EQ(EntryBytes(intact.get(), L"third.txt"), Text("THIRD-FILE-CONTENT-3333"));
+    EXPECT_EQ(Skin::SkinPackageBlockDecodeCount(), blocks + 2);
+    EXPECT_EQ(EntryBytes(intact.get(), L"third.txt"), Text("THIRD-FILE-CONTENT-3333"));
+    EXPECT_EQ(EntryBytes(intact.get(), L"first.txt"), Text("FIRST-FILE-CONTENT-1111"));
+    EXPECT_EQ(EntryBytes(intact.get(), L"second.txt"), Text("SECOND-FILE-CONTENT-2222"));
+    EXPECT_EQ(Skin::SkinPackageBlockDecodeCount(), blocks + 3);  // each block once
+}
 
-    // Damage the second file's stored bytes: its check sum no longer matches.
-    Bytes archive(kThreeBlockArchive, kThreeBlockArchive + sizeof kThreeBlockArchive);
-    const Bytes marker = Text("SECOND-FILE-CONTENT-2222");
-    const auto at = std::search(archive.begin(), archive.end(), marker.begin(), marker.end());
-    ASSERT_NE(at, archive.end());
-    *at ^= 0x20;
+TEST(BrokenArchive, ADamagedLaterBlockCostsOnlyItsOwnFiles) {
+    const Bytes archive = DamagedThreeBlockArchive("SECOND-FILE-CONTENT-2222");
     const unsigned blocks = Skin::SkinPackageBlockDecodeCount();
     const auto damaged = OpenPackageFromMemory(archive.data(), archive.size());
     ASSERT_NE(damaged, nullptr);
-    ASSERT_EQ(damaged->Entries().size(), 1u);
-    EXPECT_EQ(damaged->Entries()[0].name, L"first.txt");
+    ASSERT_EQ(damaged->Entries().size(), 3u);
     EXPECT_EQ(EntryBytes(damaged.get(), L"first.txt"), Text("FIRST-FILE-CONTENT-1111"));
-    EXPECT_EQ(FindPackageEntry(damaged.get(), L"second.txt", nullptr, nullptr), kPackageNotFound);
-    EXPECT_EQ(FindPackageEntry(damaged.get(), L"third.txt", nullptr, nullptr), kPackageNotFound);
-    // One block per file: the first decoded, the second tried, the third never reached.
+    // Found by name, but it cannot be read; tried once, not again at the next read.
+    std::uint32_t index = 0;
+    std::uint64_t size = 0;
+    ASSERT_EQ(FindPackageEntry(damaged.get(), L"second.txt", &index, &size), kPackageOk);
+    Bytes buffer(static_cast<std::size_t>(size));
+    EXPECT_EQ(ReadPackageEntry(damaged.get(), index, buffer.data()), kPackageNotFound);
+    EXPECT_EQ(ReadPackageEntry(damaged.get(), index, buffer.data()), kPackageNotFound);
     EXPECT_EQ(Skin::SkinPackageBlockDecodeCount(), blocks + 2);
+    EXPECT_EQ(EntryBytes(damaged.get(), L"third.txt"), Text("THIRD-FILE-CONTENT-3333"));
 
     CSkinResources resources;
     resources.SetSevenZipPackages(true);
     resources.SetResourcePackage(archive.data(), archive.size());
     EXPECT_TRUE(resources.ReadMarkupFile(L"first.txt").ok);
-    EXPECT_EQ(resources.ReadMarkupFile(L"second.txt").error, L"Could not find ziped file");
+    EXPECT_EQ(resources.ReadMarkupFile(L"second.txt").error, L"Could not unzip file");
+    EXPECT_TRUE(resources.ReadMarkupFile(L"third.txt").ok);
+    Bytes image;
+    EXPECT_FALSE(resources.ReadImageFile(L"second.txt", &image, false));
+}
+
+TEST(BrokenArchive, ADamagedFileOfTheFirstBlockEndsTheTable) {
+    const Bytes archive = DamagedThreeBlockArchive("FIRST-FILE-CONTENT-1111");
+    const auto damaged = OpenPackageFromMemory(archive.data(), archive.size());
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_TRUE(damaged->Entries().empty());
+    EXPECT_EQ(FindPackageEntry(damaged.get(), L"third.txt", nullptr, nullptr), kPackageNotFound);
 }
 
 // --- Resource state -----------------------------------------------------------------

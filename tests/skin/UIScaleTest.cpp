@@ -145,3 +145,57 @@ TEST_F(ArtFolder, TheDoubleArtIsTakenAboveOneAndAQuarterAndFilteredToTheScreenSi
 }
 
 }  // namespace
+
+namespace {
+
+// Whether any pixel of the row or column (within the rectangle) is of the border's colour.
+bool RowHas(const std::vector<std::uint32_t>& px, int width, int y, int from, int to,
+            std::uint32_t rgb) {
+    for (int x = from; x < to; ++x)
+        if ((px[static_cast<size_t>(y * width + x)] & 0xFFFFFF) == rgb) return true;
+    return false;
+}
+bool ColumnHas(const std::vector<std::uint32_t>& px, int width, int x, int from, int to,
+               std::uint32_t rgb) {
+    for (int y = from; y < to; ++y)
+        if ((px[static_cast<size_t>(y * width + x)] & 0xFFFFFF) == rgb) return true;
+    return false;
+}
+
+TEST(UIScale, AnOutlinedButtonKeepsItsFourSidesAtEveryScale) {
+    // An outlined button like those of the prompts: a one-pixel border with rounded corners.
+    // (The prompts' own corners, 1 by 2, become an ellipse 2 pixels wide when scaled; Wine's
+    // CreateRoundRectRgn leaves the whole top and bottom rows out of such a region, which
+    // Windows does not, so the test takes corners that Wine rounds as Windows does.)
+    Window w("<Window size=\"120,60\"><VerticalLayout><Control height=\"10\"/>"
+             "<HorizontalLayout height=\"32\"><Control width=\"10\"/>"
+             "<Button name=\"b\" width=\"76\" height=\"32\" bordersize=\"1\" "
+             "borderround=\"4,4\" bordercolor=\"#FF1890FF\"/><Control/></HorizontalLayout>"
+             "<Control/></VerticalLayout></Window>");
+    for (int dpi : {96, 120, 144, 192}) {
+        SCOPED_TRACE(dpi);
+        w.manager.SetDpi(dpi);
+        w.manager.Relayout();
+        CControlUI* button = w.manager.FindControl(L"b");
+        ASSERT_NE(button, nullptr);
+        const RECT r = button->GetPos();
+        const std::vector<std::uint32_t> px = w.Render(button);
+        const int width = r.right;
+        const int thick = w.manager.Scale().Map(1);
+        const std::uint32_t blue = 0x1890FF;
+        const int midX0 = r.left + 8, midX1 = r.right - 8, midY0 = r.top + 8, midY1 = r.bottom - 8;
+        for (int k = 0; k < thick; ++k) {
+            EXPECT_TRUE(RowHas(px, width, r.top + k, midX0, midX1, blue)) << "top " << k;
+            EXPECT_TRUE(RowHas(px, width, r.bottom - 1 - k, midX0, midX1, blue)) << "bottom " << k;
+            EXPECT_TRUE(ColumnHas(px, width, r.left + k, midY0, midY1, blue)) << "left " << k;
+            EXPECT_TRUE(ColumnHas(px, width, r.right - 1 - k, midY0, midY1, blue)) << "right " << k;
+        }
+        // and no thicker than the scale makes it
+        EXPECT_FALSE(RowHas(px, width, r.top + thick, midX0, midX1, blue));
+        EXPECT_FALSE(ColumnHas(px, width, r.left + thick, midY0, midY1, blue));
+        EXPECT_FALSE(ColumnHas(px, width, r.right - 1 - thick, midY0, midY1, blue));
+        EXPECT_FALSE(RowHas(px, width, r.bottom - 1 - thick, midX0, midX1, blue));
+    }
+}
+
+}  // namespace

@@ -22,6 +22,7 @@
 #include <oleacc.h>
 
 #include <cstdio>
+#include <deque>
 #include <set>
 #include <string>
 
@@ -168,9 +169,7 @@ std::wstring ClassOf(HWND window) {
     return name;
 }
 
-void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD,
-                      DWORD) {
-    if (object != OBJID_CLIENT || !window) return;
+void Report(DWORD event, HWND window, LONG object, LONG child) {
     const std::wstring className = ClassOf(window);
     if (!g_classes.count(className)) return;
     const char* type = event == EVENT_OBJECT_FOCUS         ? "focus"
@@ -195,6 +194,32 @@ void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG
     what = what.substr(0, second) + what.substr(third);
     Print(std::string("event\t") + type + "\t" + Utf8(className) + "\t" + std::to_string(child) +
           "\t" + what);
+}
+
+// Events are reported one after another, in the order they came. Asking the other process
+// about one (a COM call) lets this thread take in the next event meanwhile; that one waits in
+// the queue instead of being reported before the one still being asked about.
+struct PendingEvent {
+    DWORD event;
+    HWND window;
+    LONG object;
+    LONG child;
+};
+std::deque<PendingEvent> g_pending;
+bool g_reporting = false;
+
+void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD,
+                      DWORD) {
+    if (object != OBJID_CLIENT || !window) return;
+    g_pending.push_back(PendingEvent{event, window, object, child});
+    if (g_reporting) return;
+    g_reporting = true;
+    while (!g_pending.empty()) {
+        const PendingEvent next = g_pending.front();
+        g_pending.pop_front();
+        Report(next.event, next.window, next.object, next.child);
+    }
+    g_reporting = false;
 }
 
 DWORD WINAPI WatchInput(void*) {
