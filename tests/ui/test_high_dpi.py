@@ -41,27 +41,31 @@ PROMPT_CONTROLS = {
     'MessageBox2Wnd.xml': [('关闭', 'closebtn')],
 }
 
-# The prompts' buttons drawn with a one-pixel border (rounded corners) in the skin's colour
-# #1890FF: at each DPI the border runs Scale(1) pixels deep inside every side.
-BORDERED = {'ExitTipWnd.xml': 'okBtn', 'NetworkTipWnd.xml': 'cancelBtn',
-            'InstalledPathTipWnd.xml': 'cancelBtn'}
-BORDER_COLOUR = (0x18, 0x90, 0xFF)
+# The prompts' buttons drawn by the toolkit (rounded corners): a one-pixel border of #1890FF,
+# which runs Scale(1) pixels deep inside every side at each DPI, or a face of #1675FE, which
+# reaches every side.
+OUTLINE, FACE = (0x18, 0x90, 0xFF), (0x16, 0x75, 0xFE)
+DRAWN_BUTTONS = {
+    'ExitTipWnd.xml': [('okBtn', OUTLINE), ('cancelBtn', FACE)],
+    'NetworkTipWnd.xml': [('cancelBtn', OUTLINE), ('okBtn', FACE)],
+    'InstalledPathTipWnd.xml': [('cancelBtn', OUTLINE), ('okBtn', FACE)],
+}
 
 
-def border_depths(picture, rect):
-    """How many pixels of the border colour run inwards from each side of a device rectangle
-    (left, top, right, bottom), at the middle of the side."""
+def edge_depths(picture, rect, colour):
+    """How many pixels of the colour run inwards from each side of a device rectangle (left,
+    top, right, bottom), at the middle of the side."""
     width = int(subprocess.run(['/usr/bin/identify', '-format', '%w', picture],
                                capture_output=True, text=True, check=True).stdout)
     rgb = subprocess.run(['/usr/bin/convert', picture, '-depth', '8', 'rgb:-'],
                          capture_output=True, check=True).stdout
 
-    def colour(x, y):
+    def pixel(x, y):
         return tuple(rgb[3 * (y * width + x):3 * (y * width + x) + 3])
 
     def depth(points):
         n = 0
-        while n < len(points) and colour(*points[n]) == BORDER_COLOUR:
+        while n < len(points) and pixel(*points[n]) == colour:
             n += 1
         return n
     left, top, right, bottom = rect
@@ -116,13 +120,16 @@ class HighDpi:
                 self.assertNotIn('invisible', found.states)
                 self.assertEqual(found.location, window.on_screen(rects[control]),
                                  'skin rectangle %r' % (rects[control],))
-        bordered = BORDERED.get(getattr(window, 'skin', None))
-        if bordered:
-            with self.subTest(stop=name, border=bordered):
-                rect = iw.scale_rect(rects[bordered], self.dpi)
-                self.assertEqual(border_depths(picture, rect), (iw.scale(1, self.dpi),) * 4,
-                                 'the border of %s %r (left, top, right, bottom) in %s' % (
-                                     bordered, rect, picture))
+        for control, colour in DRAWN_BUTTONS.get(getattr(window, 'skin', None), []):
+            with self.subTest(stop=name, drawn=control):
+                rect = iw.scale_rect(rects[control], self.dpi)
+                depths = edge_depths(picture, rect, colour)
+                what = '%s %r in %s: depths (left, top, right, bottom) %r' % (
+                    control, rect, picture, depths)
+                if colour == OUTLINE:
+                    self.assertEqual(depths, (iw.scale(1, self.dpi),) * 4, 'the border of ' + what)
+                else:
+                    self.assertTrue(all(depths), 'the face of ' + what)
 
     def test_every_window_scaled(self):
         self.tour()
