@@ -7,6 +7,9 @@
 //     system <tab> N         GetDpiForSystem, or "-" where the system lacks it
 //     window <tab> N         GetDpiForWindow of a per-monitor aware window, or "-"
 //     aware <tab> 1|0 E      whether the per-monitor awareness could be set (else its error)
+//     roundregion <tab> 1|0  whether CreateRoundRectRgn with a corner ellipse 2 by 4 keeps the
+//                            middle of its top row (Windows does; Wine 8 leaves the whole top
+//                            and bottom rows out, see test_high_dpi.py)
 //   exit code 0.
 #include <windows.h>
 
@@ -39,6 +42,10 @@ std::string Number(UINT value) { return std::to_string(value); }
 }  // namespace
 
 int wmain() {
+    HRGN region = CreateRoundRectRgn(0, 0, 100, 40, 2, 4);
+    const bool keepsTopRow = region && PtInRegion(region, 50, 0);
+    if (region) DeleteObject(region);
+
     HDC screen = GetDC(nullptr);
     Print("logpixels", Number(static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX))));
     ReleaseDC(nullptr, screen);
@@ -62,5 +69,6 @@ int wmain() {
     }
     Print("window", windowDpi);
     Print("aware", aware ? "1" : "0 " + Number(awareError));
+    Print("roundregion", keepsTopRow ? "1" : "0");
     return 0;
 }

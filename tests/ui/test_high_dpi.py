@@ -91,6 +91,13 @@ def child(look, name):
 class HighDpi:
     """The tour at cls.dpi with its checks at each stop (a mixin of a TourCase)."""
 
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        probe = dict(line.split('\t', 1) for line in
+                     iw.wine_output(window_tour.PROBE).decode().splitlines() if '\t' in line)
+        cls.region_keeps_rows = probe.get('roundregion', '1').strip() == '1'
+
     def start(self, *args):
         try:
             return super().start(*args)
@@ -126,10 +133,21 @@ class HighDpi:
                 depths = edge_depths(picture, rect, colour)
                 what = '%s %r in %s: depths (left, top, right, bottom) %r' % (
                     control, rect, picture, depths)
+                # The prompts' corners, "1,2", make a clip region with a corner ellipse 2
+                # pixels wide once scaled; Wine's CreateRoundRectRgn leaves such a region's
+                # whole top and bottom rows out (Windows keeps them; dpi-probe.exe shows which
+                # one runs here), so under Wine the outermost row is not drawn.
+                lost = 0 if self.region_keeps_rows or iw.scale(1, self.dpi) != 2 else 1
+                one = iw.scale(1, self.dpi)
+                l, t, r, b = rect
+                inside = edge_depths(picture, (l, t + lost, r, b - lost), colour)
+                what += ', from the rows Wine keeps %r' % (inside,) if lost else ''
                 if colour == OUTLINE:
-                    self.assertEqual(depths, (iw.scale(1, self.dpi),) * 4, 'the border of ' + what)
+                    self.assertEqual((depths[0], depths[2]), (one, one), 'the border of ' + what)
+                    self.assertEqual((inside[1], inside[3]), (one - lost, one - lost),
+                                     'the border of ' + what)
                 else:
-                    self.assertTrue(all(depths), 'the face of ' + what)
+                    self.assertTrue(all(inside), 'the face of ' + what)
 
     def test_every_window_scaled(self):
         self.tour()
