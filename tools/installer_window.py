@@ -188,10 +188,9 @@ class Installer:
     """One run of the installer: its process and its main window, in a prefix whose screen
     has dpi (the windows' sizes and the tables' rectangles are scaled by it)."""
 
-    def __init__(self, exe, *args, env=None, dpi=96):
+    def __init__(self, exe, *args, env=None, dpi=96, stderr=subprocess.DEVNULL):
         self.proc = subprocess.Popen([WINE_RUN, exe, *args], stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                     env=env)
+                                     stdout=subprocess.DEVNULL, stderr=stderr, env=env)
         self.window = None
         self.dpi = dpi
         self.main_size = scale_rect(MAIN_SIZE, dpi)

@@ -44,9 +44,7 @@ class WindowRun(Installer):
     """The windowed installer with its diagnostics kept (stderr)."""
 
     def __init__(self, exe, *args, env, stderr):
-        self.proc = subprocess.Popen([iw.WINE_RUN, exe, *args], stdin=subprocess.DEVNULL,
-                                     stdout=subprocess.DEVNULL, stderr=stderr, env=env)
-        self.window = None
+        super().__init__(exe, *args, env=env, stderr=stderr)
 
 
 def decode_debugstr(quoted):
