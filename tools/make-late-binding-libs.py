@@ -33,6 +33,14 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOURCES = [os.path.join(ROOT, 'sys', 'LateBinding.c'), os.path.abspath(__file__)]
 
 
+GUID_EXPORT = re.compile(r'(IID|CLSID|LIBID|DIID|GUID)_')
+
+
+def export_name_any(thunk):
+    """The exported name of a thunk symbol of either architecture."""
+    return re.sub(r'@\d+$', '', thunk[1:] if thunk.startswith('_') else thunk)
+
+
 def exports(triple, dll):
     """(thunk symbol, slot symbol) of every function the ordinary import library names."""
     lib = f'/usr/{triple}/lib/lib{dll}.a'
@@ -46,7 +54,10 @@ def exports(triple, dll):
         if not fields or line.endswith(':'):  # a new archive member
             for slot in slots:
                 thunk = slot[len('__imp_'):]
-                if thunk in thunks:  # a function; data exports have no thunk
+                # A function; data exports have no thunk. GUIDs a DLL exports (IID_..., which
+                # mingw's x86_64 oleacc.def lists as functions) are data the program takes
+                # from libuuid: a thunk of that name would clash with it at link time.
+                if thunk in thunks and not GUID_EXPORT.match(export_name_any(thunk)):
                     pairs.append((thunk, slot))
             thunks, slots = set(), set()
         elif len(fields) == 3 and fields[1] == 'T':
