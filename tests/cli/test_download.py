@@ -218,10 +218,7 @@ class DownloadTest(unittest.TestCase):
                 limit = 28 if stall and dl_type == 2 else 12
                 self.assertLess(time.monotonic() - began, limit)
                 self.assertEqual(code, 3, err)
-                lines = out.split('\n')[:-1]
-                # no event once destruction has begun
-                self.assertEqual(lines[-2:], ['destroying', 'destroyed'], out)
-                events = parse_events('\n'.join(lines[:-2]) + '\n')
+                events = self.events_before_destruction(out)
                 self.assertEqual(events[0], (1001, '1', ''))
                 self.assertNotIn(1003, [e[0] for e in events])
                 self.assertEqual(os.listdir(self.work), [])
@@ -233,10 +230,24 @@ class DownloadTest(unittest.TestCase):
         code, out, err = self.cli.run('download', '--type', str(dl_type), *options, url,
                                       winpath(self.target), timeout=timeout)
         self.assertEqual(code, 3, (out, err))
-        lines = out.split('\n')[:-1]
-        self.assertEqual(lines[-2:], ['destroying', 'destroyed'], out)
+        events = self.events_before_destruction(out)
         self.assertEqual(os.listdir(self.work), [])
-        return parse_events('\n'.join(lines[:-2]) + '\n')
+        return events
+
+    def events_before_destruction(self, out):
+        """The events printed before "destroying"; checks that the run ends with "destroyed"
+        and that nothing but progress comes in between. The tool prints "destroying" just before
+        it deletes the downloader, so a progress notification of a transfer already under way
+        may still arrive until the deletion stops it (seen once under wine64); a result, a
+        restart or any event after "destroyed" may not."""
+        lines = out.split('\n')[:-1]
+        self.assertIn('destroying', lines, out)
+        self.assertEqual(lines[-1], 'destroyed', out)
+        at = lines.index('destroying')
+        late = parse_events('\n'.join(lines[at + 1:-1]) + '\n') if at + 1 < len(lines) - 1 else []
+        self.assertEqual(len(late), len(lines) - at - 2, out)  # nothing but events between
+        self.assertEqual([e for e in late if e[0] != 1002], [], out)
+        return parse_events('\n'.join(lines[:at]) + '\n')
 
     def test_destroyed_while_its_handler_asks_for_a_restart(self):
         # The owner's handler of 1005 asks for the restart after the destruction has begun
