@@ -67,6 +67,13 @@ def linked_files(map_path):
     return files
 
 
+def loaded_objects(map_path):
+    """The object files the link took in (its LOAD lines), archives' members left out."""
+    with open(map_path, encoding='utf-8', errors='replace') as f:
+        return {os.path.basename(line.split(None, 1)[1].strip()) for line in f
+                if line.startswith('LOAD ') and line.rstrip().endswith('.obj')}
+
+
 def blue(rgb):
     r, g, b = rgb
     return b > 200 and r < 120
@@ -89,7 +96,11 @@ class ReaderFollowsTheSkin(unittest.TestCase):
                 self.assertEqual('language.json' in names, with_file)
                 files = linked_files(map_path)
                 self.assertEqual('LanguageTexts.cpp.obj' in files, with_file)
-                self.assertEqual('LanguageTextsAbsent.cpp.obj' in files, not with_file)
+                # The stand-in is linked, though what it holds may all be left out as unused
+                # (the x86_64 link keeps none of it): its LOAD line shows it.
+                loaded = loaded_objects(map_path)
+                self.assertEqual('LanguageTextsAbsent.cpp.obj' in loaded, not with_file)
+                self.assertEqual('LanguageTexts.cpp.obj' in loaded, with_file)
                 self.assertEqual(has_member(files, 'libjsoncpp.a', 'json_reader'), with_file)
                 # jsoncpp's reader is what brings in the standard streams and locales.
                 self.assertEqual(has_member(files, 'libstdc++.a', 'sstream-inst'), with_file)
