@@ -9,10 +9,13 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <ctime>
 #include <io.h>
 #include <vector>
 
+#include "download/PackageStart.h"
+#include "download/RetryAfter.h"
 #include "sys/DebugLog.h"
 #include "sys/Clock.h"
 #include "sys/TextConversion.h"
@@ -151,6 +154,9 @@ int CurlClient::Start() {
     const std::wstring partPath = GetFilePath(true);
     const std::string url = NarrowUrl(m_url);
     int result = 0;
+    m_notPackage = false;
+    m_diskFull = false;
+    m_retryAfter = -1;
 
     if (m_finalUrl.empty() || m_fileLength < kMinimumLength) Resolve(url);
     if (m_stop) {
@@ -158,12 +164,26 @@ int CurlClient::Start() {
     } else if (m_finalUrl.empty() || m_fileLength < kMinimumLength ||
                !(m_fileLength < 9.2e18)) {
         result = kNotResolved;
+        m_retryAfter = AskedRetrySeconds(m_resolutionHead.status, m_resolutionHead.retryAfter,
+                                         Utils::NowSeconds());
     } else {
         m_part.reset(_wfopen(partPath.c_str(), L"ab+"));
         if (!m_part) result = kPartFileFailed;
         else result = Transfer(static_cast<std::int64_t>(m_fileLength));
+        if (result != 0)
+            m_retryAfter = AskedRetrySeconds(m_head.status, m_head.retryAfter, Utils::NowSeconds());
     }
-    if (!Utils::CloseChecked(m_part) && result == 0) result = CURLE_WRITE_ERROR;
+    errno = 0;
+    if (!Utils::CloseChecked(m_part) && result == 0) {
+        result = CURLE_WRITE_ERROR;
+        if (errno == ENOSPC) m_diskFull = true;
+    }
+    if (m_notPackage || m_diskFull) {
+        // Nothing of this answer is worth keeping: the next address, or nothing, follows.
+        _wremove(partPath.c_str());
+        result = m_notPackage ? kNotPackage : kDiskFull;
+        if (m_diskFull) DEBUG_LOG(L"the disk is full: the download stops\r\n");
+    }
     if (result == 0) {
         // Only a part file of exactly the resolved length is a finished download.
         const std::int64_t size = FileSize(partPath);
@@ -210,6 +230,9 @@ int CurlClient::Transfer(std::int64_t length) {
     m_expected = length;
     m_partSize = FileSize(GetFilePath(true));
     if (m_partSize > length && !TruncatePart()) return kPartFileFailed;  // not this file's bytes
+    // A part shorter than the program's mark is begun again: the mark is checked on arrival.
+    if (m_partSize > 0 && m_partSize < 2 && !TruncatePart()) return kPartFileFailed;
+    if (m_partSize == 0) m_lead.clear();
     m_resumeOffset = m_partSize;
     if (m_partSize == length) return 0;  // an earlier attempt got every byte
 
@@ -247,7 +270,33 @@ bool CurlClient::TruncatePart() {
     if (_chsize_s(_fileno(m_part.get()), 0) != 0) return false;
     m_partSize = 0;
     m_resumeOffset = 0;
+    m_lead.clear();
     return true;
+}
+
+// Follows the answers of a header-only request: what a refusal asks for (Retry-After).
+void CurlClient::WatchResolutionHeaders(CURL* handle) {
+    m_resolutionHead = ResponseHead();
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &CurlClient::ReadResolutionHeader);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
+}
+
+size_t CurlClient::ReadResolutionHeader(char* data, size_t size, size_t count, void* client) {
+    static_cast<CurlClient*>(client)->m_resolutionHead.ReadHeaderLine(data, size * count);
+    return size * count;
+}
+
+// Keeps the file's first bytes as they arrive (n bytes written at m_partSize); false, with the
+// answer traced, when they are not a Windows program's.
+bool CurlClient::CheckLead(const char* data, size_t n) {
+    if (m_partSize >= 2 || m_lead.size() >= 2) return true;
+    m_lead.append(data, n < 2 - m_lead.size() ? n : 2 - m_lead.size());
+    if (m_lead.size() < 2 || StartsLikeProgram(m_lead.data(), m_lead.size())) return true;
+    DEBUG_LOG(L"the answer is not the package: %s (status %ld)\r\n",
+              Utils::ToWide(DescribeNonPackage(m_head.contentType), CP_UTF8).c_str(),
+              m_head.status);
+    m_notPackage = true;
+    return false;
 }
 
 CURL* CurlClient::Head(const std::string& url, int& result) {
@@ -255,6 +304,7 @@ CURL* CurlClient::Head(const std::string& url, int& result) {
     result = 0;
     if (handle) {
         result = SetHeaderRequestOptions(handle, url, &m_stop);
+        WatchResolutionHeaders(handle);
         if (result == 0) {
             result = PerformRequest(handle);
             if (result != 0) DEBUG_LOG(L"error:%d:%s\r\n", result, CurlErrorText(result).c_str());
@@ -287,6 +337,7 @@ std::string CurlClient::GetRealUrl_Str(const std::string& url) {
     CurlEasy handle(NewHandle());
     if (!handle) return std::string();
     std::string effective;
+    WatchResolutionHeaders(handle.get());
     if (SetHeaderRequestOptions(handle.get(), url, &m_stop) == 0) {
         const int result = PerformRequest(handle.get());
         if (result != 0) {
@@ -306,6 +357,7 @@ double CurlClient::GetDownloadFileLength_Str(const std::string& url) {
     if (CURL* handle = request.get()) {
         result |= SetHeaderRequestOptions(handle, url, &m_stop);
         result |= curl_easy_setopt(handle, CURLOPT_HEADER, 1L);
+        WatchResolutionHeaders(handle);
         if (result == 0) {
             result = PerformRequest(handle);
             if (result == 0) {
@@ -377,7 +429,13 @@ size_t CurlClient::WriteToFile(char* data, size_t size, size_t count, void* clie
         self->TruncatePart();
         return 0;
     }
+    if (!self->CheckLead(data, n)) {
+        self->TruncatePart();
+        return 0;
+    }
+    errno = 0;
     const size_t written = fwrite(data, 1, n, self->m_part.get());
+    if (written != n && errno == ENOSPC) self->m_diskFull = true;
     self->m_partSize += static_cast<std::int64_t>(written);
     return written;
 }

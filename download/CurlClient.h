@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "download/Downloader.h"
 #include "download/ResponseHead.h"
 #include "sys/UniqueHandle.h"
 
@@ -17,6 +18,8 @@ class CurlClient {
 public:
     using ProgressHook = void (*)(void* owner, double speed, double percent);
 
+    static const int kDiskFull = DL_STOP_DISK_FULL;
+    static const int kNotPackage = DL_STOP_NOT_PACKAGE;
     static const int kFinishFailed = -995;   // the finished part file could not be put in place
     static const int kPartFileFailed = -996;
     static const int kNoHandle = -997;
@@ -39,6 +42,9 @@ public:
     bool Stopping() const { return m_stop; }
 
     std::wstring GetFilePath(bool part) const;
+    // The wait, in seconds, that the last failed attempt's answer asked for (a 429 or 503
+    // with Retry-After); -1 when it asked nothing.
+    std::int64_t RetryAfter() const { return m_retryAfter; }
     // The address the last successful resolution reached; empty when none did.
     const std::string& FinalUrl() const { return m_finalUrl; }
 
@@ -62,6 +68,9 @@ private:
                                 std::int64_t, std::int64_t);
     static size_t WriteToFile(char* data, size_t size, size_t count, void* client);
     static size_t ReadHeader(char* data, size_t size, size_t count, void* client);
+    static size_t ReadResolutionHeader(char* data, size_t size, size_t count, void* client);
+    void WatchResolutionHeaders(CURL* handle);
+    bool CheckLead(const char* data, size_t n);
 
     std::wstring m_url;
     std::wstring m_target;
@@ -80,6 +89,11 @@ private:
     std::int64_t m_partSize = 0;   // bytes in the part file
     bool m_bodyChecked = false;    // the response's status and range were looked at
     ResponseHead m_head;
+    ResponseHead m_resolutionHead;  // the last answer to a header-only request
+    std::string m_lead;            // the file's first two bytes, once received
+    bool m_notPackage = false;     // the body is not the package
+    bool m_diskFull = false;       // a write found the disk full
+    std::int64_t m_retryAfter = -1;
 };
 
 // Text of a libcurl result for the trace ("Unknown error" for the client's own codes).

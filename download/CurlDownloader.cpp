@@ -5,6 +5,7 @@
 #include "sys/DebugLog.h"
 #include "download/Checksum.h"
 #include "download/ChecksumCheck.h"
+#include "download/RetryAfter.h"
 #include "sys/Clock.h"
 
 namespace {
@@ -49,14 +50,25 @@ void CCurlDownloader::dlThreadFun() {
     int result = m_client.Start();
     int budget = 12;
     while (result != 0) {
+        // An answer that is not the package, or a full disk, will not be mended by asking
+        // the same address again.
+        const bool final = result == CurlClient::kNotPackage || result == CurlClient::kDiskFull;
         // A transfer cut short costs half of any other failure: it resumes where it stopped.
         budget -= result == 18 ? 1 : 2;
-        if (budget <= 0 || Stopping()) {
+        if (final || budget <= 0 || Stopping()) {
             Send(DL_CODE_FAIL, result, L"LibCurl");
             return;
         }
         DEBUG_LOG(L"CurlDownLoader Code=%d\r\n", result);
-        Utils::SleepFor(500);
+        // A server that said when to come back is not asked before then.
+        const unsigned pause = RetryPauseMs(m_client.RetryAfter(), 500);
+        if (m_client.RetryAfter() >= 0)
+            DEBUG_LOG(L"the server asks to retry after %lld s: waiting %u ms\r\n",
+                      static_cast<long long>(m_client.RetryAfter()), pause);
+        if (!Utils::SleepUnless(pause, *StopFlag())) {
+            Send(DL_CODE_FAIL, result, L"LibCurl");
+            return;
+        }
         result = m_client.Start();
     }
     if (!VerifyFinishedDownload(m_target, GetUrlMd5(m_client.FinalUrl()), m_packageLock,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "download/DownloadStop.h"
 #include "download/EventCallback.h"
 #include "sys/UniqueHandle.h"
 

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <ctime>
 #include <io.h>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "download/CurlClient.h"
 #include "download/ChecksumCheck.h"
 #include "download/ServerCertificate.h"
+#include "download/PackageStart.h"
+#include "download/RetryAfter.h"
 #include "download/Segments.h"
 #include "sys/Clock.h"
 #include "sys/TextConversion.h"
@@ -115,6 +118,7 @@ void CMTCurlDownloader::Start_Down() {
         }
     }
     m_rangesIgnored = false;
+    m_stopCode = 0;
     int index = 0;
     for (const SegmentRange& range : SplitSegments(m_fileLength)) {
         const std::wstring path = PartPath(index++);
@@ -197,8 +201,11 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode* part) {
     if (result != 0) DEBUG_LOG(L"error:%d:%s\r\n", result, CurlErrorText(result).c_str());
     else DEBUG_LOG(L"curl_easy_cleanup\r\n");
     curl_easy_reset(h);
-    if (part->file && std::fflush(part->file.get()) != 0 && result == 0)
-        result = CURLE_WRITE_ERROR;
+    errno = 0;
+    if (part->file && std::fflush(part->file.get()) != 0) {
+        if (errno == ENOSPC) *part->stopCode = CurlClient::kDiskFull;
+        if (result == 0) result = CURLE_WRITE_ERROR;
+    }
     if (result == 0) {
         // Only a part file holding exactly the range's bytes is a complete segment.
         const std::int64_t size =
@@ -209,7 +216,12 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode* part) {
             result = CURLE_PARTIAL_FILE;
         }
     }
-    if (result == 0 && part->file && !Utils::CloseChecked(part->file)) result = CURLE_WRITE_ERROR;
+    errno = 0;
+    if (result == 0 && part->file && !Utils::CloseChecked(part->file)) {
+        if (errno == ENOSPC) *part->stopCode = CurlClient::kDiskFull;
+        result = CURLE_WRITE_ERROR;
+    }
+    if (*part->stopCode != 0) result = *part->stopCode;
     part->state = result;
     return result;
 }
@@ -218,10 +230,16 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode* part) {
 int CMTCurlDownloader::FetchWithRetries(DownloadPartNode* part) {
     int budget = 12;
     int result = downloadExe(part);
-    while (result != 0 && budget > 0 && !Stopping() && !m_rangesIgnored) {
+    while (result != 0 && budget > 0 && !Stopping() && !m_rangesIgnored && m_stopCode == 0) {
         budget -= result == 18 ? 1 : 2;
         DEBUG_LOG_AS(kSegmentTag, L"CurlDownLoader Code=%d\r\n", result);
-        Utils::SleepFor(400);
+        // A server that said when to come back is not asked before then.
+        const std::int64_t asked =
+            AskedRetrySeconds(part->head.status, part->head.retryAfter, Utils::NowSeconds());
+        if (asked >= 0)
+            DEBUG_LOG_AS(kSegmentTag, L"the server asks to retry after %lld s\r\n",
+                         static_cast<long long>(asked));
+        if (!Utils::SleepUnless(RetryPauseMs(asked, 400), *StopFlag())) break;
         result = downloadExe(part);
     }
     if (part->file) part->file.reset();
@@ -249,6 +267,7 @@ std::unique_ptr<DownloadPartNode> CMTCurlDownloader::NewPart(const std::wstring&
     part->handle.reset(curl_easy_init());
     part->url = m_finalUrl;
     part->rangesIgnored = &m_rangesIgnored;
+    part->stopCode = &m_stopCode;
     if (part->nextOffset > part->endOffset) {
         part->state = 0;
         return part;
@@ -311,7 +330,24 @@ size_t CMTCurlDownloader::WriteSegment(char* data, size_t size, size_t count, vo
         part->received = 0;
         return 0;
     }
+    if (part->nextOffset == 0) part->lead.clear();
+    if (part->nextOffset < 2 && part->lead.size() == static_cast<size_t>(part->nextOffset)) {
+        // The file's first bytes: a Windows program's, or the run stops.
+        const size_t take = static_cast<size_t>(n) < 2 - part->lead.size()
+                                ? static_cast<size_t>(n)
+                                : 2 - part->lead.size();
+        part->lead.append(data, take);
+        if (part->lead.size() == 2 && !StartsLikeProgram(part->lead.data(), 2)) {
+            DEBUG_LOG_AS(kSegmentTag, L"the answer is not the package: %s (status %ld)\r\n",
+                         Utils::ToWide(DescribeNonPackage(part->head.contentType), CP_UTF8).c_str(),
+                         part->head.status);
+            *part->stopCode = CurlClient::kNotPackage;
+            return 0;
+        }
+    }
+    errno = 0;
     const size_t written = fwrite(data, 1, size * count, part->file.get());
+    if (written != size * count && errno == ENOSPC) *part->stopCode = CurlClient::kDiskFull;
     part->nextOffset += static_cast<std::int64_t>(written);
     part->received += static_cast<std::int64_t>(written);
     return written;
@@ -321,6 +357,7 @@ int CMTCurlDownloader::OnProgress(void* owner, std::int64_t, std::int64_t, std::
                                   std::int64_t) {
     CMTCurlDownloader* self = static_cast<CMTCurlDownloader*>(owner);
     if (self->Stopping()) return 1;  // the downloader is being destroyed
+    if (self->m_stopCode != 0) return 1;  // another segment found the run cannot succeed
     double percent = 0.0;
     {
         std::lock_guard<std::mutex> guard(self->m_progressLock);
@@ -373,8 +410,17 @@ bool CMTCurlDownloader::JoinParts() {
 void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* self) {
     while (self->m_running > 0) Sleep(200);
     if (self->Stopping()) return;
-    if (self->m_rangesIgnored) self->FetchWholeFile();
+    if (self->m_rangesIgnored && self->m_stopCode == 0) self->FetchWholeFile();
     if (self->Stopping()) return;
+    if (const int stop = self->m_stopCode) {
+        // Not the package, or no room for it: asking this address again will not help.
+        if (stop == CurlClient::kDiskFull)
+            DEBUG_LOG_AS(kWaitingTag, L"the disk is full: the download stops\r\n");
+        self->ReleaseParts();
+        self->DeletePartFiles();
+        self->Send(DL_CODE_FAIL, stop, L"LibCurl");
+        return;
+    }
     int failure = 0;
     for (const auto& part : self->m_parts) {
         if (part->state != 0) {

@@ -28,6 +28,10 @@ struct DownloadPartNode {
     std::atomic<std::int64_t> received{0};
     bool wholeFile = false;        // fetched without a range (the server ignores ranges)
     std::atomic<bool>* rangesIgnored = nullptr;  // set when a range is answered with the file
+    // Set to CurlClient::kNotPackage or kDiskFull when the whole run must stop: the answer
+    // is not the package, or the disk is full.
+    std::atomic<int>* stopCode = nullptr;
+    std::string lead;  // the file's first two bytes, once received (the segment at 0)
     // State of the running request.
     ResponseHead head;
     bool bodyChecked = false;
@@ -86,4 +90,5 @@ private:
     std::mutex m_threadLock;          // guards m_threads
     std::vector<std::thread> m_threads;  // joined at the next run and on destruction
     std::atomic<bool> m_rangesIgnored{false};  // a ranged request was answered with the whole file
+    std::atomic<int> m_stopCode{0};  // see DownloadPartNode::stopCode
 };

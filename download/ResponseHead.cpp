@@ -32,6 +32,18 @@ void SkipBlanks(const std::string& text, std::size_t& pos) {
     while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
 }
 
+// The value of a "Name: value" line whose name (with its colon) is name, blanks and the line
+// end trimmed and cut to max bytes; false when the line is another header.
+bool HeaderValue(const char* line, std::size_t length, const char* name, std::size_t max,
+                 std::string& value) {
+    if (!StartsWithNoCase(line, length, name)) return false;
+    std::size_t first = std::strlen(name), last = length;
+    while (first < last && (line[first] == ' ' || line[first] == '\t')) ++first;
+    while (last > first && std::isspace(static_cast<unsigned char>(line[last - 1]))) --last;
+    value.assign(line + first, last - first > max ? max : last - first);
+    return true;
+}
+
 }  // namespace
 
 void ResponseHead::ReadHeaderLine(const char* line, std::size_t length) {
@@ -45,6 +57,8 @@ void ResponseHead::ReadHeaderLine(const char* line, std::size_t length) {
         if (ReadNumber(text, pos, code) && code < 1000) status = static_cast<long>(code);
         return;
     }
+    if (HeaderValue(line, length, "content-type:", kMaxValue, contentType)) return;
+    if (HeaderValue(line, length, "retry-after:", kMaxValue, retryAfter)) return;
     const char kName[] = "content-range:";
     if (!StartsWithNoCase(line, length, kName)) return;
     const std::string text(line + sizeof kName - 1, length - (sizeof kName - 1));

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // What a downloader needs to know of the response whose body it is receiving: the status and
 // the byte range the server says it sends. Fed with every header line libcurl passes on; a
@@ -10,6 +11,10 @@ struct ResponseHead {
     bool hasRange = false;
     std::int64_t rangeFirst = -1;  // "Content-Range: bytes first-last/total"
     std::int64_t rangeLast = -1;
+    std::string contentType;  // "Content-Type" value, blanks trimmed, at most kMaxValue bytes
+    std::string retryAfter;   // "Retry-After" value, likewise (RetryAfter.h reads it)
+
+    static constexpr std::size_t kMaxValue = 256;
 
     void ReadHeaderLine(const char* line, std::size_t length);
 };

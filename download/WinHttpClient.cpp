@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cwchar>
 #include <vector>
@@ -256,6 +257,8 @@ bool WinHttpClient::SendHttpRequest(const std::wstring& requestVerb) {
         ParseHeaders();
         m_statusCode = QueryHeader(request, WINHTTP_QUERY_STATUS_CODE);
         m_contentLength64 = QueryContentLength(request);
+        m_contentType = QueryHeader(request, WINHTTP_QUERY_CONTENT_TYPE);
+        m_retryAfter = QueryHeader(request, WINHTTP_QUERY_RETRY_AFTER);
         {
             wchar_t url[4096] = {};
             DWORD bytes = sizeof url - sizeof(wchar_t);
@@ -302,6 +305,8 @@ bool WinHttpClient::ReadBody(void* request) {
     m_bodyLength = 0;
     m_readFailed = false;
     m_writeFailed = false;
+    m_refused = false;
+    m_diskFull = false;
     // The response file stays open for the whole body; every write is checked.
     Utils::UniqueFile file;
     if (!m_responseFile.empty()) {
@@ -333,12 +338,19 @@ bool WinHttpClient::ReadBody(void* request) {
             break;
         }
         if (read == 0) break;
+        if (m_check && !m_check(block.data(), read)) {
+            m_refused = true;
+            break;
+        }
         if (!m_responseFile.empty()) {
             if (file && !m_writeFailed) {
+                errno = 0;
                 if (fwrite(block.data(), 1, read, file.get()) != read) {
                     ReportFileProblem(L"Failed to write response data. Error code: %d",
                                       m_lastError);
                     m_writeFailed = true;
+                    m_diskFull = errno == ENOSPC;
+                    break;  // nothing more can be kept
                 }
             }
         } else {
@@ -357,7 +369,11 @@ bool WinHttpClient::ReadBody(void* request) {
         m_bodyLength += read;
         if (m_progress) m_progress(m_bodyLength);
     }
-    if (file && !Utils::CloseChecked(file)) m_writeFailed = true;
+    errno = 0;
+    if (file && !Utils::CloseChecked(file)) {
+        m_writeFailed = true;
+        if (errno == ENOSPC) m_diskFull = true;
+    }
     return true;
 }
 

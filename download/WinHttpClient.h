@@ -34,6 +34,9 @@ public:
     void SetResponseFilePath(const std::wstring& path) { m_responseFile = path; }
     // Called after each block of the body with the bytes read so far.
     void SetBodyProgress(std::function<void(std::int64_t)> progress) { m_progress = std::move(progress); }
+    // Called with each block of the body before it is kept; false refuses the body: reading
+    // ends there and the exchange counts as cut short (BodyRefused).
+    void SetBodyCheck(std::function<bool(const char*, std::size_t)> check) { m_check = std::move(check); }
     // Stops a running exchange from another thread: the body read ends at the next block and
     // the request fails. Safe to call at any time, also before or after the exchange.
     void Abort();
@@ -48,7 +51,14 @@ public:
     std::int64_t GetContentLength64() const { return m_contentLength64; }
     // The last body read ended on an error (of the connection or of the response file), or was
     // aborted, rather than at the body's end.
-    bool BodyIncomplete() const { return m_readFailed || m_writeFailed || m_aborted; }
+    bool BodyIncomplete() const { return m_readFailed || m_writeFailed || m_aborted || m_refused; }
+    // The body check refused the last body.
+    bool BodyRefused() const { return m_refused; }
+    // Writing the response file failed for lack of space.
+    bool DiskFull() const { return m_diskFull; }
+    // Headers of the last response ("" when absent).
+    const std::wstring& GetContentType() const { return m_contentType; }
+    const std::wstring& GetRetryAfter() const { return m_retryAfter; }
     const std::wstring& GetResponseCookies() const { return m_responseCookies; }
     const std::wstring& GetStatusCode() const { return m_statusCode; }
     const std::wstring& GetLocation() const { return m_location; }
@@ -96,6 +106,11 @@ private:
     std::wstring m_responseFile;
     std::wstring m_finalUrl;
     std::function<void(std::int64_t)> m_progress;
+    std::function<bool(const char*, std::size_t)> m_check;
+    bool m_refused = false;
+    bool m_diskFull = false;
+    std::wstring m_contentType;
+    std::wstring m_retryAfter;
     std::int64_t m_contentLength64 = -1;
     bool m_readFailed = false;
     bool m_writeFailed = false;

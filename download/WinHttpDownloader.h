@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -9,7 +10,9 @@
 // 1003 when the whole body arrived with a 2xx status, as long as announced and written whole,
 // and its MD5 (computed from the locked finished file, see VerifyFinishedDownload) matches
 // the final address; 1005 once and then 1004 on a mismatch, 1004 on any other failure (the
-// target is then deleted). Destroying it aborts a running exchange; no event follows, and a
+// target is then deleted). A 429 or 503 with Retry-After is asked again after that wait (at
+// most a minute), up to kAttempts exchanges in all; a body that is no Windows program and a
+// full disk end the download at once (DownloadStop). Destroying it aborts a running exchange; no event follows, and a
 // restart asked for meanwhile touches no file.
 class WinHttpClient;
 
@@ -22,7 +25,11 @@ public:
 
 private:
     void AbortRunningWork() override;
+    static const int kAttempts = 6;
     void Run();
+    // One exchange and its outcome's events; the wait a 429 or 503 asked for (seconds)
+    // when the exchange is to be repeated, else -1 (the outcome was sent).
+    std::int64_t Attempt();
     void Send(int code, double value, const wchar_t* text);
 
     EventCallback m_callback;

@@ -45,9 +45,11 @@ def main():
 
     # 1. Throughput against curl.exe + md5sum.
     source = os.path.join(work, 'source-256.bin')
-    if not os.path.exists(source) or os.path.getsize(source) != 256 * MIB:
-        with open(source, 'wb') as f:
-            for _ in range(256):
+    if not os.path.exists(source) or os.path.getsize(source) != 256 * MIB or \
+            open(source, 'rb').read(2) != b'MZ':
+        with open(source, 'wb') as f:  # a package starts like a Windows program
+            f.write(b'MZ' + os.urandom(MIB - 2))
+            for _ in range(255):
                 f.write(os.urandom(MIB))
     server = NginxServer(source)
     ours_target = os.path.join(work, 'ours.exe')
@@ -124,7 +126,7 @@ def main():
     # 2 and 3: the scriptable service.
     service = DownloadService().start()
     try:
-        data = os.urandom(64 * MIB)
+        data = b'MZ' + os.urandom(64 * MIB - 2)
         service.add('rate1', name='rate1.exe', data=data, rate=8 * MIB)
         service.add('rate3', name='rate3.exe', data=data, rate=8 * MIB)
         target = os.path.join(work, 'rate.exe')

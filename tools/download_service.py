@@ -7,7 +7,9 @@ N bytes (some times or every time), a stall, an error status, a wrong, upper-cas
 MD5 segment, no Content-Length (on every answer or on GETs only), a per-connection rate
 limit, byte ranges ignored (200 with the whole file) or answered with another range, junk
 after the announced body, a body that always ends at one offset, a huge header value on every
-answer, header-only requests (HEAD) answered by a connection reset or not answered at all.
+answer, header-only requests (HEAD) answered by a connection reset or not answered at all,
+the first GETs answered 503 or 429 with a Retry-After, another Content-Type (a web page), or
+the configured address itself answering with the file, as a captive portal does.
 `/loop/<n>` redirects to itself for ever.
 
 Run standalone: python3 download_service.py --port P --file ID=PATH [--file ...]
@@ -32,7 +34,8 @@ class ServedFile:
                  stall_after=None, stall_seconds=0, stall_times=1, rate=None, redirects=1,
                  ignore_range=False, wrong_range=False, extra_bytes=0, header_size=0,
                  cut_at=None, head_reset=0, head_stall=0, head_stall_seconds=0,
-                 get_no_length=False):
+                 get_no_length=False, content_type='application/octet-stream', portal=False,
+                 busy_times=0, busy_status=503, retry_after=None):
         self.id = str(file_id)
         self.name = name
         self.data = data
@@ -61,6 +64,12 @@ class ServedFile:
         self.head_reset = head_reset    # the first N HEADs (any path of the file) get a reset
         self.head_stall = head_stall    # the next N HEADs (-1: every one) get no answer ...
         self.head_stall_seconds = head_stall_seconds  # ... for this long (or until stop)
+        self.content_type = content_type  # the Content-Type of the file's answers
+        self.portal = portal            # every address of the file answers 200 with it, no redirect
+        self.busy_times = busy_times    # the first N GETs of the file get busy_status ...
+        self.busy_status = busy_status
+        self.retry_after = retry_after  # ... with this Retry-After value (None: without one)
+        self.busy_gets = 0
         self.heads = 0
         self.gets = 0
 
@@ -79,6 +88,13 @@ class ServedFile:
             return f.read(length)
 
 
+def program_bytes(size, seed):
+    """size bytes that start like a Windows program ("MZ"), the rest random from seed: what
+    the downloaders accept as a package."""
+    import random
+    return b'MZ' + random.Random(seed).randbytes(size - 2)
+
+
 def _file_md5(path):
     digest = hashlib.md5()
     with open(path, 'rb') as f:
@@ -93,6 +109,7 @@ class DownloadService:
     def __init__(self, port=0, tls=None):
         self.files = {}
         self.requests = []      # (method, path, Range header or None)
+        self.request_times = []  # time.monotonic() of each request, in the same order
         self.body_bytes = 0     # bytes of file bodies sent
         self.bad_ranges = []    # Range headers that asked for an empty or inverted range
         self.lock = threading.Lock()
@@ -135,6 +152,12 @@ class DownloadService:
         return '%s://127.0.0.1:%d%s' % (self.scheme, self.port,
                                         self.files[str(file_id)].final_path())
 
+    def get_times(self, path_part=''):
+        """time.monotonic() of each GET whose path holds path_part."""
+        with self.lock:
+            return [t for r, t in zip(self.requests, self.request_times)
+                    if r[0] == 'GET' and path_part in r[1]]
+
     def gets(self, path_part=''):
         with self.lock:
             return [r for r in self.requests if r[0] == 'GET' and path_part in r[1]]
@@ -146,6 +169,7 @@ class DownloadService:
     def reset_stats(self):
         with self.lock:
             self.requests.clear()
+            self.request_times.clear()
             self.body_bytes = 0
             self.bad_ranges.clear()
 
@@ -205,9 +229,11 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         self.send_header('Content-Length', '0')
         self.end_headers()
 
-    def error(self, status, head):
+    def error(self, status, head, headers=()):
         body = b'<html><body>error %d</body></html>' % status
         self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
         self.send_header('Content-Type', 'text/html')
         self.send_header('Content-Length', str(len(body)))
         self.end_headers()
@@ -226,6 +252,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         path = urllib.parse.urlsplit(self.path).path
         with svc.lock:
             svc.requests.append((self.command, path, self.headers.get('Range')))
+            svc.request_times.append(time.monotonic())
         if self.page(path, head):
             return
         if path.startswith('/loop/'):
@@ -234,6 +261,8 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         served = svc.files.get(m.group(1)) if m else self.find(path)
         if served and head and self.head_fault(served):
             return
+        if m and served and served.portal:
+            m = None  # answered where it was asked for
         if m:
             if not served:
                 return self.error(404, head)
@@ -245,6 +274,13 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             return self.error(404, head)
         if served.status:
             return self.error(served.status, head)
+        if not head and served.busy_times:
+            with svc.lock:
+                busy = served.busy_gets < served.busy_times
+                served.busy_gets += busy
+            if busy:
+                extra = [('Retry-After', served.retry_after)] if served.retry_after else []
+                return self.error(served.busy_status, head, extra)
         if not head and served.get_status:
             with svc.lock:
                 fail = served.get_status_times < 0 or served.failed_gets < served.get_status_times
@@ -299,7 +335,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
                 start += 1
         length = end - start + 1
         self.send_response(status)
-        self.send_header('Content-Type', 'application/octet-stream')
+        self.send_header('Content-Type', served.content_type)
         self.send_header('Accept-Ranges', 'bytes')
         if status == 206:
             self.send_header('Content-Range', 'bytes %d-%d/%d' % (start, end, served.size))

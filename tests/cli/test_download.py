@@ -2,7 +2,6 @@
 against the scriptable download service on loopback."""
 import hashlib
 import os
-import random
 import shutil
 import sys
 import tempfile
@@ -13,7 +12,7 @@ import cli_harness
 from cli_harness import CliDir, parse_events, read_trace, winpath
 
 sys.path.insert(0, os.path.join(cli_harness.ROOT, 'tools'))
-from download_service import DownloadService  # noqa: E402
+from download_service import DownloadService, program_bytes  # noqa: E402
 
 MIB = 1024 * 1024
 CURL_MD5_FAILED = 'curl文件md5校验失败'
@@ -25,7 +24,7 @@ QUICK_RETRIES = {'TALLOWMERE_SLEEP_DIVISOR': '20'}
 
 
 def payload(size, seed=1):
-    return random.Random(seed * 7919 + size).randbytes(size)
+    return program_bytes(size, seed * 7919 + size)
 
 
 class DownloadTest(unittest.TestCase):

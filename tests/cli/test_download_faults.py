@@ -4,7 +4,6 @@ no file that looks finished. None may hang, crash or send an empty or inverted r
 import concurrent.futures
 import hashlib
 import os
-import random
 import shutil
 import subprocess
 import sys
@@ -16,7 +15,7 @@ import cli_harness
 from cli_harness import CliDir, FakeProgram, Scenario, parse_events, wine, winpath
 
 sys.path.insert(0, os.path.join(cli_harness.ROOT, 'tools'))
-from download_service import DownloadService  # noqa: E402
+from download_service import DownloadService, program_bytes  # noqa: E402
 
 MIB = 1024 * 1024
 SIZE = 21 * MIB  # two segments for the segmented downloader
@@ -71,7 +70,7 @@ RESOLUTION_FAULTS = [
 
 
 def payload(size, seed):
-    return random.Random(seed).randbytes(size)
+    return program_bytes(size, seed)
 
 
 class DownloadFaultTest(unittest.TestCase):

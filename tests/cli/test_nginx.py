@@ -2,7 +2,6 @@
 web server."""
 import hashlib
 import os
-import random
 import shutil
 import sys
 import tempfile
@@ -12,6 +11,7 @@ import cli_harness
 from cli_harness import CliDir, parse_events, winpath
 
 sys.path.insert(0, os.path.join(cli_harness.ROOT, 'tools'))
+from download_service import program_bytes  # noqa: E402
 from nginx_server import NginxServer  # noqa: E402
 
 
@@ -19,7 +19,7 @@ class NginxTest(unittest.TestCase):
     def test_downloads_are_byte_identical(self):
         work = tempfile.mkdtemp(prefix='ngx-')
         source = os.path.join(work, 'source.bin')
-        data = random.Random(5).randbytes(21 * 1024 * 1024 + 3)  # two segments
+        data = program_bytes(21 * 1024 * 1024 + 3, 5)  # two segments
         with open(source, 'wb') as f:
             f.write(data)
         server = NginxServer(source)

@@ -10,7 +10,6 @@ WinHttpGetIEProxyConfigForCurrentUser reads.
 """
 import hashlib
 import os
-import random
 import shutil
 import struct
 import sys
@@ -21,7 +20,7 @@ import cli_harness
 from cli_harness import CliDir, parse_events, winpath
 
 sys.path.insert(0, os.path.join(cli_harness.ROOT, 'tools'))
-from download_service import DownloadService  # noqa: E402
+from download_service import DownloadService, program_bytes  # noqa: E402
 from forward_proxy import ForwardProxy  # noqa: E402
 
 SETTINGS = 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings'
@@ -72,7 +71,7 @@ class ProxyTest(unittest.TestCase):
         cls.service = DownloadService().start()
         cls.proxy = ForwardProxy().start()
         cls.cli = CliDir()
-        cls.data = random.Random(5).randbytes(2 * 1024 * 1024 + 11)
+        cls.data = program_bytes(2 * 1024 * 1024 + 11, 5)
         cls.service.add('681', data=cls.data, redirects=2)
 
     @classmethod

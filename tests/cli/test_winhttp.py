@@ -3,7 +3,6 @@ against the scriptable download service."""
 import hashlib
 import http.server
 import os
-import random
 import shutil
 import ssl
 import subprocess
@@ -16,7 +15,7 @@ import cli_harness
 from cli_harness import CliDir, parse_events, winpath
 
 sys.path.insert(0, os.path.join(cli_harness.ROOT, 'tools'))
-from download_service import DownloadService  # noqa: E402
+from download_service import DownloadService, program_bytes  # noqa: E402
 
 MIB = 1024 * 1024
 
@@ -124,7 +123,7 @@ class WinHttpTest(unittest.TestCase):
         return code, parse_events(out), target
 
     def test_downloader_events(self):
-        data = random.Random(3).randbytes(3 * MIB)
+        data = program_bytes(3 * MIB, 3)
         self.service.add('w-ok', name='w-ok.exe', data=data)
         # a stale file at the target is replaced, not appended to
         with open(os.path.join(self.work, 'pkg.exe'), 'wb') as f:

@@ -75,4 +75,18 @@ TEST(ChecksumVerdictTest, FailsClosed) {
     EXPECT_EQ(CompareChecksum("abc", ""), ChecksumVerdict::Missing);
 }
 
+TEST(ResponseHeadTest, KeepsTheTypeAndRetryAfterOfTheLastResponse) {
+    ResponseHead head = Read({"HTTP/1.1 302 Found\r\n", "Content-Type: text/plain\r\n",
+                              "Retry-After: 9\r\n", "HTTP/1.1 503 Busy\r\n",
+                              "content-type:  text/html; charset=utf-8 \r\n",
+                              "RETRY-AFTER:\t120\r\n"});
+    EXPECT_EQ(head.status, 503);
+    EXPECT_EQ(head.contentType, "text/html; charset=utf-8");
+    EXPECT_EQ(head.retryAfter, "120");
+    // a value from whoever answered is kept short
+    head = Read({"HTTP/1.1 200 OK\r\n", "Content-Type: " + std::string(5000, 'x') + "\r\n"});
+    EXPECT_EQ(head.contentType.size(), ResponseHead::kMaxValue);
+    EXPECT_EQ(Read({"HTTP/1.1 200 OK\r\n"}).retryAfter, "");
+}
+
 }  // namespace

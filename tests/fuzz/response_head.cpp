@@ -1,10 +1,13 @@
 // Response header lines as libcurl hands them on (one per input line, its line end kept), and
-// how the body of that response fits the bytes a downloader asked for.
+// how the body of that response fits the bytes a downloader asked for; the Retry-After wait
+// and the description of the Content-Type read from them.
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "download/PackageStart.h"
 #include "download/ResponseHead.h"
+#include "download/RetryAfter.h"
 #include "tests/fuzz/FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -22,6 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(head.status >= 0 && head.status < 1000);
         if (head.hasRange) FUZZ_CHECK(head.rangeFirst >= 0 && head.rangeFirst <= head.rangeLast);
         else FUZZ_CHECK(head.rangeFirst == -1 && head.rangeLast == -1);
+
+        FUZZ_CHECK(head.contentType.size() <= ResponseHead::kMaxValue);
+        FUZZ_CHECK(head.retryAfter.size() <= ResponseHead::kMaxValue);
+        // What the downloaders make of the two values: a wait (cut to a minute) and a name.
+        const std::int64_t wait = RetryAfterSeconds(head.retryAfter, 1700000000);
+        FUZZ_CHECK(wait >= -1);
+        FUZZ_CHECK(RetryPauseMs(wait, 500) <= 60000u);
+        const std::string told = DescribeNonPackage(head.contentType);
+        FUZZ_CHECK(!told.empty() && told.size() < 120);
+        for (char c : told) FUZZ_CHECK(c >= 0x20 && c < 0x7f);
 
         if (head.status == 0) {
             FUZZ_CHECK(FitResumedBody(head, 5) == BodyFit::Expected);

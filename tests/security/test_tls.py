@@ -8,7 +8,6 @@ usage: test_tls.py INSTALLER_CLI_EXE ROOT_STORE_EXE TEST_PKI_DIR
 """
 import hashlib
 import os
-import random
 import shutil
 import sys
 import tempfile
@@ -17,10 +16,10 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'cli'))
 import cli_harness  # noqa: E402
 from cli_harness import CliDir, parse_events, winpath  # noqa: E402
-from download_service import DownloadService  # noqa: E402
+from download_service import DownloadService, program_bytes  # noqa: E402
 
 ROOT_STORE = PKI = None
-DATA = random.Random(60).randbytes(3 * 1024 * 1024 + 17)
+DATA = program_bytes(3 * 1024 * 1024 + 17, 60)
 TYPES = (1, 2, 3)
 
 
