@@ -50,6 +50,11 @@ InstallerConfig InstallerConfig::Load(const std::wstring& iniPath) {
     if (!PathFileExistsW(iniPath.c_str())) return c;
 
     c.DownloadUrl = SubstituteRoute(ReadText(iniPath, L"DownloadUrl", kDefaultDownloadUrl), OsName);
+    for (int i = 0; i < kFallbackUrls; ++i) {
+        const std::wstring key = L"DownloadUrl" + std::to_wstring(i + 2);
+        const std::wstring url = ReadText(iniPath, key.c_str(), L"");
+        if (!url.empty()) c.FallbackUrls[i] = SubstituteRoute(url, OsName);
+    }
     c.DownloadType = ReadInt(iniPath, L"DownloadType", 1);
     c.IsCheckNet = ReadBool(iniPath, L"IsCheckNet", L"true");
     c.IsEnableAppSensors = ReadBool(iniPath, L"IsEnableAppSensors", L"true");
@@ -58,6 +63,13 @@ InstallerConfig InstallerConfig::Load(const std::wstring& iniPath) {
     c.DownloadScale = IniTextToDouble(ReadText(iniPath, L"DownloadScale", L"0.7"));
     c.InstCmd = ReadText(iniPath, L"InstCmd", L"");
     return c;
+}
+
+std::vector<std::wstring> InstallerConfig::DownloadUrls() const {
+    std::vector<std::wstring> urls{DownloadUrl};
+    for (const std::wstring& url : FallbackUrls)
+        if (!url.empty()) urls.push_back(url);
+    return urls;
 }
 
 std::wstring InstallerConfig::ModuleIniPath() {
@@ -85,6 +97,10 @@ void InstallerConfig::ApplyArguments(const std::vector<std::wstring>& arguments)
     const CommandLineArgs args(arguments);
     std::wstring url;
     if (args.GetText(L"-downloadurl", url)) DownloadUrl = SubstituteRoute(url, OsName);
+    for (int i = 0; i < kFallbackUrls; ++i) {
+        const std::wstring option = L"-downloadurl" + std::to_wstring(i + 2);
+        if (args.GetText(option.c_str(), url)) FallbackUrls[i] = SubstituteRoute(url, OsName);
+    }
     args.GetInt(L"-downloadtype", DownloadType);
     args.GetDouble(L"-downloadscale", DownloadScale);
     args.GetBool(L"-ischecknet", IsCheckNet);

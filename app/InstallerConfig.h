@@ -6,6 +6,10 @@
 // the executable, then the command line, each layer overriding the one before.
 struct InstallerConfig {
     std::wstring DownloadUrl;
+    // "DownloadUrl2" to "DownloadUrl9" ("-downloadurl2" to "-downloadurl9"): addresses tried in
+    // turn when the ones before have failed; empty slots are skipped.
+    static const int kFallbackUrls = 8;
+    std::wstring FallbackUrls[kFallbackUrls];
     int DownloadType = 1;
     bool IsCheckNet = false;
     double DownloadScale = 0.7;
@@ -18,6 +22,9 @@ struct InstallerConfig {
     bool Silent = false;     // "-silent": install without a window or a prompt
     std::wstring InstDir;    // "-instdir": the install folder (empty: the default)
     std::wstring LogPath;    // "-log": the support log file (empty: none)
+
+    // DownloadUrl, then the fallback addresses that are set, in order.
+    std::vector<std::wstring> DownloadUrls() const;
 
     // Defaults, then the ini file at iniPath when it exists.
     static InstallerConfig Load(const std::wstring& iniPath);

@@ -14,7 +14,9 @@
 #include <io.h>
 #include <vector>
 
+#include "download/Checksum.h"
 #include "download/PackageStart.h"
+#include "download/ResumeFiles.h"
 #include "download/RetryAfter.h"
 #include "sys/DebugLog.h"
 #include "sys/Clock.h"
@@ -114,7 +116,6 @@ int SetCommonOptions(CURL* handle, const std::string& url) {
 namespace {
 
 const long kReceiveBufferSize = 512 * 1024;
-const size_t kFileBufferSize = 1024 * 1024;
 
 // libcurl is initialised once per process, before the first handle.
 struct CurlGlobal {
@@ -140,10 +141,8 @@ CurlClient::CurlClient(const std::wstring& url, const std::wstring& target, void
                        ProgressHook hook)
     : m_url(url), m_target(target), m_owner(owner), m_hook(hook) {}
 
-CurlClient::~CurlClient() {
-    m_stop = true;
-    _wremove(GetFilePath(true).c_str());
-}
+// The part file stays: a later run continues it when its record allows.
+CurlClient::~CurlClient() { m_stop = true; }
 
 std::wstring CurlClient::GetFilePath(bool part) const {
     return part ? m_target + L".part" : m_target;
@@ -167,6 +166,7 @@ int CurlClient::Start() {
         m_retryAfter = AskedRetrySeconds(m_resolutionHead.status, m_resolutionHead.retryAfter,
                                          Utils::NowSeconds());
     } else {
+        AdoptParts();
         m_part.reset(_wfopen(partPath.c_str(), L"ab+"));
         if (!m_part) result = kPartFileFailed;
         else result = Transfer(static_cast<std::int64_t>(m_fileLength));
@@ -176,11 +176,12 @@ int CurlClient::Start() {
     errno = 0;
     if (!Utils::CloseChecked(m_part) && result == 0) {
         result = CURLE_WRITE_ERROR;
-        if (errno == ENOSPC) m_diskFull = true;
+        if (FailedForSpace(errno, m_target)) m_diskFull = true;
     }
     if (m_notPackage || m_diskFull) {
         // Nothing of this answer is worth keeping: the next address, or nothing, follows.
-        _wremove(partPath.c_str());
+        RemoveResumeFiles(m_target);
+        m_adopted = false;
         result = m_notPackage ? kNotPackage : kDiskFull;
         if (m_diskFull) DEBUG_LOG(L"the disk is full: the download stops\r\n");
     }
@@ -197,11 +198,39 @@ int CurlClient::Start() {
     if (result == 0) {
         _wremove(m_target.c_str());
         if (_wrename(partPath.c_str(), m_target.c_str()) != 0) result = kFinishFailed;
+        _wremove(ResumeRecordPath(m_target).c_str());
+        m_adopted = false;
     }
     // The attempt's outcome, after the checks that can still fail it.
     DEBUG_LOG(L"error:%d:%s\r\n", result, CurlErrorText(result).c_str());
     DEBUG_LOG(L"end download\r\n");
     return result;
+}
+
+// Takes the part file left beside the target when it holds bytes of the file just resolved
+// (an earlier run's, or an earlier address's), else removes it; once per resolved file.
+void CurlClient::AdoptParts() {
+    ResumeRecord fresh;
+    fresh.type = 1;
+    fresh.md5 = GetUrlMd5(m_finalUrl);
+    if (fresh.md5.size() != 32) fresh.md5.clear();
+    fresh.length = static_cast<std::int64_t>(m_fileLength);
+    if (m_adopted && fresh.md5 == m_record.md5 && fresh.length == m_record.length) return;
+    ResumeRecord stored;
+    if (::AdoptParts(m_target, fresh, &stored)) {
+        m_record = stored;
+        DEBUG_LOG(L"continuing the part file of an earlier download: %lld bytes\r\n",
+                  static_cast<long long>(FileSize(GetFilePath(true))));
+    } else {
+        m_record = fresh;
+    }
+    m_adopted = true;
+}
+
+// The part file begins again with the answer now arriving: its record names that answer.
+void CurlClient::NoteFreshStart() {
+    m_record.validator = ChooseValidator(m_head.etag, m_head.lastModified);
+    WriteResumeRecord(m_target, m_record);
 }
 
 // Resolves the final address and the length. Only a request that succeeded yields an
@@ -241,10 +270,15 @@ int CurlClient::Transfer(std::int64_t length) {
     m_transfer = transfer.get();
     CURL* h = m_transfer;
     // Large buffers keep the number of socket reads and file writes low.
-    setvbuf(m_part.get(), nullptr, _IOFBF, kFileBufferSize);
+    setvbuf(m_part.get(), nullptr, _IOFBF, kPartBufferSize);
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
     CurlList headers(curl_slist_append(nullptr, "Connection: keep-alive"));
     curl_slist_append(headers.get(), "Accept-Encoding: gzip, deflate");
+    // The rest only if the file is still the one the part file began with; else the whole
+    // file comes, and the part file begins again with it.
+    const std::string ifRange = "If-Range: " + m_record.validator;
+    if (m_resumeOffset > 0 && !m_record.validator.empty())
+        curl_slist_append(headers.get(), ifRange.c_str());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(h, CURLOPT_TCP_KEEPIDLE, 10L);
@@ -433,9 +467,15 @@ size_t CurlClient::WriteToFile(char* data, size_t size, size_t count, void* clie
         self->TruncatePart();
         return 0;
     }
+    if (self->m_partSize == 0) self->NoteFreshStart();
     errno = 0;
     const size_t written = fwrite(data, 1, n, self->m_part.get());
-    if (written != n && errno == ENOSPC) self->m_diskFull = true;
+    if (written != n) {
+        const int error = errno;
+        DEBUG_LOG(L"writing the part file failed (%u of %u bytes, errno %d)\r\n",
+                  static_cast<unsigned>(written), static_cast<unsigned>(n), error);
+        if (FailedForSpace(error, self->m_target)) self->m_diskFull = true;
+    }
     self->m_partSize += static_cast<std::int64_t>(written);
     return written;
 }

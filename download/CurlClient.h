@@ -6,13 +6,16 @@
 
 #include "download/Downloader.h"
 #include "download/ResponseHead.h"
+#include "download/ResumeRecord.h"
 #include "sys/UniqueHandle.h"
 
 typedef void CURL;
 
 // One resumable HTTP download over libcurl: resolves the final address and the length,
-// transfers into "<target>.part" (resuming what is there) and renames it to the target once
-// the part file holds exactly the resolved length. The finished file's MD5 is not computed
+// transfers into "<target>.part" and renames it to the target once the part file holds
+// exactly the resolved length. A part file is continued by a later attempt, and by a later
+// run when its record (ResumeFiles.h) says it holds bytes of the same file (the same MD5 and
+// length, and an MD5 or a validator to tell them by); a resumed request carries If-Range. The finished file's MD5 is not computed
 // here: the downloader computes it from the locked target (VerifyFinishedDownload).
 class CurlClient {
 public:
@@ -69,6 +72,8 @@ private:
     static size_t WriteToFile(char* data, size_t size, size_t count, void* client);
     static size_t ReadHeader(char* data, size_t size, size_t count, void* client);
     static size_t ReadResolutionHeader(char* data, size_t size, size_t count, void* client);
+    void AdoptParts();
+    void NoteFreshStart();
     void WatchResolutionHeaders(CURL* handle);
     bool CheckLead(const char* data, size_t n);
 
@@ -94,6 +99,9 @@ private:
     bool m_notPackage = false;     // the body is not the package
     bool m_diskFull = false;       // a write found the disk full
     std::int64_t m_retryAfter = -1;
+    // The part file is this run's: adopted from an earlier run, or begun by this client.
+    bool m_adopted = false;
+    ResumeRecord m_record;  // what the part file holds
 };
 
 // Text of a libcurl result for the trace ("Unknown error" for the client's own codes).

@@ -18,9 +18,7 @@ CCurlDownloader::CCurlDownloader(EventCallback callback, const std::wstring& url
     : m_callback(std::move(callback)),
       m_target(target),
       m_url(url),
-      m_client(url, target, this, &CCurlDownloader::OnProgress) {
-    DeleteFileW(m_client.GetFilePath(true).c_str());
-}
+      m_client(url, target, this, &CCurlDownloader::OnProgress) {}
 
 // A running request aborts at its next progress call; a restart asked for meanwhile starts
 // nothing.

@@ -16,6 +16,7 @@
 #include "download/ChecksumCheck.h"
 #include "download/ServerCertificate.h"
 #include "download/PackageStart.h"
+#include "download/ResumeFiles.h"
 #include "download/RetryAfter.h"
 #include "download/Segments.h"
 #include "sys/Clock.h"
@@ -63,17 +64,14 @@ void CMTCurlDownloader::JoinThreads() {
 
 CMTCurlDownloader::CMTCurlDownloader(EventCallback callback, const std::wstring& url,
                                      const std::wstring& target)
-    : m_callback(std::move(callback)), m_target(target), m_url(url) {
-    DeleteFileW(m_target.c_str());
-    DeletePartFiles();
-}
+    : m_callback(std::move(callback)), m_target(target), m_url(url) {}
 
 // Running transfers abort and no more events are sent; every thread is joined, a worker
-// started by a restart asked for meanwhile included, before the parts go.
+// started by a restart asked for meanwhile included, before the parts are closed. They stay:
+// a later run continues them when their record allows.
 CMTCurlDownloader::~CMTCurlDownloader() {
     Shutdown();
     ReleaseParts();
-    DeletePartFiles();
 }
 
 int CMTCurlDownloader::Start() {
@@ -81,7 +79,7 @@ int CMTCurlDownloader::Start() {
 }
 
 std::wstring CMTCurlDownloader::PartPath(int index) const {
-    return m_target + L"_" + std::to_wstring(index);
+    return SegmentPartPath(m_target, index);
 }
 
 void CMTCurlDownloader::Send(int code, double value, const wchar_t* text) {
@@ -90,8 +88,33 @@ void CMTCurlDownloader::Send(int code, double value, const wchar_t* text) {
 }
 
 void CMTCurlDownloader::DeletePartFiles() {
-    DeleteFileW(PartPath(0).c_str());
-    DeleteFileW(PartPath(1).c_str());
+    RemoveResumeFiles(m_target);
+    m_adopted = false;
+}
+
+// Takes the part files left beside the target when their record says they hold this file's
+// ranges (an earlier run's, or an earlier address's), else removes them and records what the
+// new ones will hold; once per resolved file.
+void CMTCurlDownloader::AdoptParts() {
+    ResumeRecord fresh;
+    fresh.type = 3;
+    fresh.md5 = m_expectedMd5.size() == 32 ? m_expectedMd5 : std::string();
+    fresh.length = m_fileLength;
+    for (const SegmentRange& range : SplitSegments(m_fileLength))
+        fresh.ranges.emplace_back(range.first, range.last);
+    if (m_adopted && fresh.md5 == m_record.md5 && fresh.length == m_record.length &&
+        fresh.ranges == m_record.ranges)
+        return;
+    ResumeRecord stored;
+    if (::AdoptParts(m_target, fresh, &stored)) {
+        m_record = stored;
+        DEBUG_LOG(L"continuing the part files of an earlier download\r\n");
+    } else {
+        fresh.validator = ChooseValidator(m_resolutionHead.etag, m_resolutionHead.lastModified);
+        m_record = fresh;
+        WriteResumeRecord(m_target, m_record);
+    }
+    m_adopted = true;
 }
 
 void CMTCurlDownloader::ReleaseParts() {
@@ -105,18 +128,13 @@ void CMTCurlDownloader::Start_Down() {
     DEBUG_LOG(L"start download\r\n");
     const std::string url = NarrowUrl(m_url);
     DeleteFileW(m_target.c_str());
-    double lastPercent;
-    {
-        std::lock_guard<std::mutex> guard(m_progressLock);
-        lastPercent = m_lastPercent;
-    }
-    if (lastPercent == 0.0) DeletePartFiles();
     if (m_finalUrl.empty() || m_fileLength < kMinimumLength) {
         if (!getRealDownloadUrl(url)) {
             Send(DL_CODE_FAIL, 0.0, L"LibCurl");
             return;
         }
     }
+    AdoptParts();
     m_rangesIgnored = false;
     m_stopCode = 0;
     int index = 0;
@@ -151,7 +169,10 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
     CurlList headers(curl_slist_append(nullptr, "Connection: keep-alive"));
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     // Abandoned when nothing arrives for the stall limit, aborted by Shutdown.
-    const int options = SetHeaderRequestOptions(handle, url, StopFlag());
+    int options = SetHeaderRequestOptions(handle, url, StopFlag());
+    m_resolutionHead = ResponseHead();
+    options |= curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &CMTCurlDownloader::ReadResolutionHeader);
+    options |= curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
     if (options != 0 || PerformRequest(handle) != CURLE_OK) return false;
     char* effective = nullptr;
     if (curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective &&
@@ -192,6 +213,14 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode* part) {
                                       &CMTCurlDownloader::OnProgress, this, 5L);
     if (!part->wholeFile || part->nextOffset > 0)
         options |= curl_easy_setopt(h, CURLOPT_RANGE, range);
+    // A part continued only while the file is still the one it began with: otherwise the
+    // answer is the whole file, and the run goes over to one stream.
+    part->headers.reset();
+    if (part->nextOffset > part->firstOffset && !part->validator.empty()) {
+        const std::string ifRange = "If-Range: " + part->validator;
+        part->headers.reset(curl_slist_append(nullptr, ifRange.c_str()));
+        options |= curl_easy_setopt(h, CURLOPT_HTTPHEADER, part->headers.get());
+    }
     if (options != 0) return part->state = options;
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 512L * 1024);  // fewer socket reads
     part->head = ResponseHead();
@@ -203,7 +232,7 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode* part) {
     curl_easy_reset(h);
     errno = 0;
     if (part->file && std::fflush(part->file.get()) != 0) {
-        if (errno == ENOSPC) *part->stopCode = CurlClient::kDiskFull;
+        if (FailedForSpace(errno, part->partPath)) *part->stopCode = CurlClient::kDiskFull;
         if (result == 0) result = CURLE_WRITE_ERROR;
     }
     if (result == 0) {
@@ -218,7 +247,7 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode* part) {
     }
     errno = 0;
     if (result == 0 && part->file && !Utils::CloseChecked(part->file)) {
-        if (errno == ENOSPC) *part->stopCode = CurlClient::kDiskFull;
+        if (FailedForSpace(errno, part->partPath)) *part->stopCode = CurlClient::kDiskFull;
         result = CURLE_WRITE_ERROR;
     }
     if (*part->stopCode != 0) result = *part->stopCode;
@@ -268,6 +297,7 @@ std::unique_ptr<DownloadPartNode> CMTCurlDownloader::NewPart(const std::wstring&
     part->url = m_finalUrl;
     part->rangesIgnored = &m_rangesIgnored;
     part->stopCode = &m_stopCode;
+    part->validator = m_record.validator;
     if (part->nextOffset > part->endOffset) {
         part->state = 0;
         return part;
@@ -275,7 +305,7 @@ std::unique_ptr<DownloadPartNode> CMTCurlDownloader::NewPart(const std::wstring&
     part->state = -1;
     part->file.reset(_wfopen(part->partPath.c_str(), L"ab+"));
     if (!part->file) part->state = kPartFileFailed;
-    else setvbuf(part->file.get(), nullptr, _IOFBF, 1024 * 1024);
+    else setvbuf(part->file.get(), nullptr, _IOFBF, kPartBufferSize);
     return part;
 }
 
@@ -285,8 +315,17 @@ void CMTCurlDownloader::FetchWholeFile() {
     ReleaseParts();
     DeletePartFiles();
     m_rangesIgnored = false;
+    m_record.ranges.assign(1, std::make_pair(std::int64_t(0), m_fileLength - 1));
+    m_record.validator = ChooseValidator(m_resolutionHead.etag, m_resolutionHead.lastModified);
+    WriteResumeRecord(m_target, m_record);
+    m_adopted = true;
     m_parts.push_back(NewPart(PartPath(0), SegmentRange{0, m_fileLength - 1}, 0, true));
     if (m_parts.back()->state == -1) FetchWithRetries(m_parts.back().get());
+}
+
+size_t CMTCurlDownloader::ReadResolutionHeader(char* data, size_t size, size_t count, void* self) {
+    static_cast<CMTCurlDownloader*>(self)->m_resolutionHead.ReadHeaderLine(data, size * count);
+    return size * count;
 }
 
 size_t CMTCurlDownloader::ReadSegmentHeader(char* data, size_t size, size_t count, void* node) {
@@ -347,7 +386,8 @@ size_t CMTCurlDownloader::WriteSegment(char* data, size_t size, size_t count, vo
     }
     errno = 0;
     const size_t written = fwrite(data, 1, size * count, part->file.get());
-    if (written != size * count && errno == ENOSPC) *part->stopCode = CurlClient::kDiskFull;
+    if (written != size * count && FailedForSpace(errno, part->partPath))
+        *part->stopCode = CurlClient::kDiskFull;
     part->nextOffset += static_cast<std::int64_t>(written);
     part->received += static_cast<std::int64_t>(written);
     return written;
@@ -456,13 +496,8 @@ void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* self) {
         // The parts could not be joined into the target: the run fails like a failed segment.
         failure = kPartFileFailed;
     }
+    // The parts stay for the next attempt (or run) to continue.
     self->ReleaseParts();
-    double lastPercent;
-    {
-        std::lock_guard<std::mutex> guard(self->m_progressLock);
-        lastPercent = self->m_lastPercent;
-    }
-    if (lastPercent == 0.0) self->DeletePartFiles();
     if (self->m_retried) {
         std::lock_guard<std::mutex> guard(self->m_progressLock);
         self->m_lastPercent = 0.0;

@@ -12,6 +12,7 @@
 #include "download/CurlHandle.h"
 #include "download/Downloader.h"
 #include "download/ResponseHead.h"
+#include "download/ResumeRecord.h"
 #include "download/Segments.h"
 #include "sys/UniqueHandle.h"
 
@@ -32,6 +33,8 @@ struct DownloadPartNode {
     // is not the package, or the disk is full.
     std::atomic<int>* stopCode = nullptr;
     std::string lead;  // the file's first two bytes, once received (the segment at 0)
+    std::string validator;  // If-Range of a continued part (empty: none)
+    CurlList headers;       // the request's extra headers
     // State of the running request.
     ResponseHead head;
     bool bodyChecked = false;
@@ -65,6 +68,8 @@ private:
     static void waitForFinishThreadFun(CMTCurlDownloader* self);
     static size_t WriteSegment(char* data, size_t size, size_t count, void* part);
     static size_t ReadSegmentHeader(char* data, size_t size, size_t count, void* part);
+    static size_t ReadResolutionHeader(char* data, size_t size, size_t count, void* self);
+    void AdoptParts();
     static int OnProgress(void* self, std::int64_t, std::int64_t, std::int64_t, std::int64_t);
     void DeletePartFiles();
     void ReleaseParts();
@@ -91,4 +96,7 @@ private:
     std::vector<std::thread> m_threads;  // joined at the next run and on destruction
     std::atomic<bool> m_rangesIgnored{false};  // a ranged request was answered with the whole file
     std::atomic<int> m_stopCode{0};  // see DownloadPartNode::stopCode
+    ResponseHead m_resolutionHead;    // the answer to the header-only request
+    bool m_adopted = false;           // the part files are this run's (see AdoptParts)
+    ResumeRecord m_record;            // what they hold
 };

@@ -59,6 +59,8 @@ void ResponseHead::ReadHeaderLine(const char* line, std::size_t length) {
     }
     if (HeaderValue(line, length, "content-type:", kMaxValue, contentType)) return;
     if (HeaderValue(line, length, "retry-after:", kMaxValue, retryAfter)) return;
+    if (HeaderValue(line, length, "etag:", kMaxValue, etag)) return;
+    if (HeaderValue(line, length, "last-modified:", kMaxValue, lastModified)) return;
     const char kName[] = "content-range:";
     if (!StartsWithNoCase(line, length, kName)) return;
     const std::string text(line + sizeof kName - 1, length - (sizeof kName - 1));
@@ -74,6 +76,9 @@ void ResponseHead::ReadHeaderLine(const char* line, std::size_t length) {
     hasRange = true;
     rangeFirst = first;
     rangeLast = last;
+    std::int64_t total = 0;
+    if (pos < text.size() && text[pos] == '/' && ReadNumber(text, ++pos, total) && total > last)
+        rangeTotal = total;
 }
 
 BodyFit FitResumedBody(const ResponseHead& head, std::int64_t offset) {

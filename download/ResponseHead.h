@@ -13,6 +13,9 @@ struct ResponseHead {
     std::int64_t rangeLast = -1;
     std::string contentType;  // "Content-Type" value, blanks trimmed, at most kMaxValue bytes
     std::string retryAfter;   // "Retry-After" value, likewise (RetryAfter.h reads it)
+    std::string etag;         // "ETag", likewise
+    std::string lastModified; // "Last-Modified", likewise
+    std::int64_t rangeTotal = -1;  // the total of "Content-Range: bytes first-last/total"
 
     static constexpr std::size_t kMaxValue = 256;
 

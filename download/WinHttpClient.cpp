@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "download/Pattern.h"
+#include "download/ResumeFiles.h"
 #include "sys/TextConversion.h"
 #include "sys/UniqueHandle.h"
 
@@ -259,6 +260,9 @@ bool WinHttpClient::SendHttpRequest(const std::wstring& requestVerb) {
         m_contentLength64 = QueryContentLength(request);
         m_contentType = QueryHeader(request, WINHTTP_QUERY_CONTENT_TYPE);
         m_retryAfter = QueryHeader(request, WINHTTP_QUERY_RETRY_AFTER);
+        m_contentRange = QueryHeader(request, WINHTTP_QUERY_CONTENT_RANGE);
+        m_etag = QueryHeader(request, WINHTTP_QUERY_ETAG);
+        m_lastModified = QueryHeader(request, WINHTTP_QUERY_LAST_MODIFIED);
         {
             wchar_t url[4096] = {};
             DWORD bytes = sizeof url - sizeof(wchar_t);
@@ -266,6 +270,11 @@ bool WinHttpClient::SendHttpRequest(const std::wstring& requestVerb) {
             if (WinHttpQueryOption(request, WINHTTP_OPTION_URL, url, &bytes)) m_finalUrl = url;
         }
         m_lastError = lastError;
+        if (m_headersHook && !m_headersHook()) {
+            m_bodyLength = 0;
+            succeeded = true;  // the exchange happened; its body is not wanted
+            break;
+        }
         if (!ReadBody(request)) {
             outOfMemory = true;
             break;
@@ -315,7 +324,7 @@ bool WinHttpClient::ReadBody(void* request) {
             ReportFileProblem(L"Failed to open response file. Error code: %d", m_lastError);
             m_writeFailed = true;
         } else {
-            setvbuf(file.get(), nullptr, _IOFBF, 1024 * 1024);
+            setvbuf(file.get(), nullptr, _IOFBF, m_fileBufferSize);
         }
     }
     // Large reads: one call per megabyte rather than per network packet.
@@ -349,7 +358,7 @@ bool WinHttpClient::ReadBody(void* request) {
                     ReportFileProblem(L"Failed to write response data. Error code: %d",
                                       m_lastError);
                     m_writeFailed = true;
-                    m_diskFull = errno == ENOSPC;
+                    m_diskFull = FailedForSpace(errno, m_responseFile);
                     break;  // nothing more can be kept
                 }
             }
@@ -372,7 +381,7 @@ bool WinHttpClient::ReadBody(void* request) {
     errno = 0;
     if (file && !Utils::CloseChecked(file)) {
         m_writeFailed = true;
-        if (errno == ENOSPC) m_diskFull = true;
+        if (FailedForSpace(errno, m_responseFile)) m_diskFull = true;
     }
     return true;
 }

@@ -31,9 +31,16 @@ public:
     void SetUserAgent(const std::wstring& agent) { m_userAgent = agent; }
     void SetForceCharset(bool on) { m_forceCharset = on; }
     void SetTimeouts(int resolve, int connect, int send, int receive);
-    void SetResponseFilePath(const std::wstring& path) { m_responseFile = path; }
+    // The body is appended to this file, through a write buffer of bufferSize bytes.
+    void SetResponseFilePath(const std::wstring& path, std::size_t bufferSize = 1024 * 1024) {
+        m_responseFile = path;
+        m_fileBufferSize = bufferSize;
+    }
     // Called after each block of the body with the bytes read so far.
     void SetBodyProgress(std::function<void(std::int64_t)> progress) { m_progress = std::move(progress); }
+    // Called once the response's headers are in (GetStatusCode and the header getters
+    // answer), before its body is read; false leaves the body unread (nothing is written).
+    void SetHeadersHook(std::function<bool()> hook) { m_headersHook = std::move(hook); }
     // Called with each block of the body before it is kept; false refuses the body: reading
     // ends there and the exchange counts as cut short (BodyRefused).
     void SetBodyCheck(std::function<bool(const char*, std::size_t)> check) { m_check = std::move(check); }
@@ -59,6 +66,9 @@ public:
     // Headers of the last response ("" when absent).
     const std::wstring& GetContentType() const { return m_contentType; }
     const std::wstring& GetRetryAfter() const { return m_retryAfter; }
+    const std::wstring& GetContentRange() const { return m_contentRange; }
+    const std::wstring& GetETag() const { return m_etag; }
+    const std::wstring& GetLastModified() const { return m_lastModified; }
     const std::wstring& GetResponseCookies() const { return m_responseCookies; }
     const std::wstring& GetStatusCode() const { return m_statusCode; }
     const std::wstring& GetLocation() const { return m_location; }
@@ -104,13 +114,18 @@ private:
     int m_resolveTimeout = 0, m_connectTimeout = 60000, m_sendTimeout = 30000,
         m_receiveTimeout = 30000;
     std::wstring m_responseFile;
+    std::size_t m_fileBufferSize = 1024 * 1024;
     std::wstring m_finalUrl;
     std::function<void(std::int64_t)> m_progress;
     std::function<bool(const char*, std::size_t)> m_check;
     bool m_refused = false;
     bool m_diskFull = false;
+    std::function<bool()> m_headersHook;
     std::wstring m_contentType;
     std::wstring m_retryAfter;
+    std::wstring m_contentRange;
+    std::wstring m_etag;
+    std::wstring m_lastModified;
     std::int64_t m_contentLength64 = -1;
     bool m_readFailed = false;
     bool m_writeFailed = false;

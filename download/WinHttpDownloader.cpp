@@ -2,10 +2,14 @@
 
 #include <windows.h>
 
+#include <sys/stat.h>
+
 
 #include "download/Checksum.h"
 #include "download/ChecksumCheck.h"
 #include "download/PackageStart.h"
+#include "download/ResponseHead.h"
+#include "download/ResumeFiles.h"
 #include "download/RetryAfter.h"
 #include "download/WinHttpClient.h"
 #include "sys/Clock.h"
@@ -50,19 +54,57 @@ void WinHttpDownloader::Run() {
     }
 }
 
+namespace {
+
+std::int64_t PartSize(const std::wstring& path) {
+    struct _stati64 st;
+    if (_wstati64(path.c_str(), &st) != 0) return -1;
+    return st.st_size;
+}
+
+bool EmptyFile(const std::wstring& path) {
+    FILE* file = _wfopen(path.c_str(), L"wb");
+    if (!file) return false;
+    return fclose(file) == 0;
+}
+
+}  // namespace
+
+// The part file this attempt continues (its size), or 0 when it begins afresh. Once per
+// downloader an earlier run's part is taken only with a record of this downloader that can
+// tell the file by an MD5 or a validator; later attempts continue their own part.
+std::int64_t WinHttpDownloader::ResumeOffset() {
+    const std::wstring part = SinglePartPath(m_target);
+    if (!m_adopted) {
+        ResumeRecord stored;
+        m_adopted = true;
+        if (ReadResumeRecord(m_target, stored) && stored.type == 2 &&
+            (stored.md5.size() == 32 || !stored.validator.empty())) {
+            m_record = stored;
+        } else {
+            RemoveResumeFiles(m_target);
+            m_record = ResumeRecord();
+            m_record.type = 2;
+        }
+    }
+    const std::int64_t size = PartSize(part);
+    if (size <= 0 || m_record.length <= 0 || size > m_record.length) return 0;
+    return size;
+}
+
 std::int64_t WinHttpDownloader::Attempt() {
     WinHttpClient client(m_url);
     {
-        // A shutdown that has begun leaves the target untouched; one that begins later aborts
-        // this exchange, and the target is deleted below.
+        // A shutdown that has begun leaves the files untouched; one that begins later aborts
+        // this exchange, whose part file stays for a later run.
         std::lock_guard<std::mutex> guard(m_clientLock);
         if (Stopping()) return -1;
         m_client = &client;
     }
-    // A body appended to an earlier download would corrupt the package: start empty.
-    if (FILE* file = _wfopen(m_target.c_str(), L"wb")) {
-        fclose(file);
-    } else {
+    const std::wstring part = SinglePartPath(m_target);
+    std::int64_t offset = ResumeOffset();
+    const bool resuming = offset > 0;
+    if (offset == 0 && !EmptyFile(part)) {
         const DWORD error = ::GetLastError();
         {
             std::lock_guard<std::mutex> guard(m_clientLock);
@@ -71,23 +113,68 @@ std::int64_t WinHttpDownloader::Attempt() {
         Send(DL_CODE_FAIL, error, L"WinHttp");
         return -1;
     }
-    client.SetResponseFilePath(m_target);
+    if (offset > 0) {
+        // The rest, only if the file is still the one the part began with.
+        std::wstring headers = L"Range: bytes=" + std::to_wstring(offset) + L"-";
+        if (!m_record.validator.empty())
+            headers += L"\r\nIf-Range: " + Utils::ToWide(m_record.validator, CP_UTF8);
+        client.SetAdditionalRequestHeaders(headers);
+        DEBUG_LOG(L"continuing the part file from byte %lld\r\n", static_cast<long long>(offset));
+    }
+    client.SetResponseFilePath(part, kPartBufferSize);
+    std::int64_t total = -1;  // the file's length, once the answer tells it
+    bool complete = false;    // a 416: the part already holds the whole file
+    client.SetHeadersHook([&] {
+        const int status = _wtoi(client.GetStatusCode().c_str());
+        const std::string md5 = GetUrlMd5(Utils::ToNarrow(client.GetFinalUrl(), CP_UTF8));
+        ResponseHead head;
+        const std::string range = "Content-Range: " + Utils::ToNarrow(client.GetContentRange(), CP_UTF8);
+        head.ReadHeaderLine(range.data(), range.size());
+        if (status == 206 && offset > 0 && head.hasRange && head.rangeFirst == offset &&
+            head.rangeTotal == m_record.length &&
+            (md5.size() == 32 ? md5 : std::string()) == m_record.md5) {
+            total = m_record.length;
+            return true;  // the rest of the same file
+        }
+        if (status == 416 && offset == m_record.length) {
+            complete = true;
+            return false;
+        }
+        if (status < 200 || status >= 300) return false;  // an error page is no part of it
+        if (status == 206 || client.GetContentLength64() <= 0) {
+            // Another range, or a length unknown: nothing to continue with, start again.
+            RemoveResumeFiles(m_target);
+            m_record = ResumeRecord();
+            m_record.type = 2;
+            offset = -1;  // the exchange fails; the next starts from 0
+            return false;
+        }
+        // The whole file (the first request, or the file changed since the part began):
+        // the part begins again with this body, and its record names this answer.
+        if (offset > 0) DEBUG_LOG(L"the file has changed: its part file begins again\r\n");
+        offset = 0;
+        if (!EmptyFile(part)) return false;
+        m_record.md5 = md5.size() == 32 ? md5 : std::string();
+        m_record.length = client.GetContentLength64();
+        m_record.validator = ChooseValidator(Utils::ToNarrow(client.GetETag(), CP_UTF8),
+                                             Utils::ToNarrow(client.GetLastModified(), CP_UTF8));
+        WriteResumeRecord(m_target, m_record);
+        total = m_record.length;
+        return true;
+    });
     std::int64_t lastReport = 0;
     client.SetBodyProgress([&](std::int64_t received) {
-        const std::int64_t length = client.GetContentLength64();
-        const int status = _wtoi(client.GetStatusCode().c_str());
-        if (length <= 0 || received <= 0 || status < 200 || status >= 300) return;
+        if (total <= 0 || received <= 0) return;
         const std::int64_t now = Utils::NowSeconds();
         if (now < lastReport + 1) return;
         lastReport = now;
-        const double fraction = received >= length ? 1.0 : double(received) / double(length);
-        Send(DL_CODE_PROGRESS, fraction, L"");
+        const std::int64_t done = offset + received;
+        Send(DL_CODE_PROGRESS, done >= total ? 1.0 : double(done) / double(total), L"");
     });
     // The package is a Windows program: a body of another kind is refused at its first bytes.
     std::string lead;
     client.SetBodyCheck([&](const char* data, std::size_t size) {
-        const int status = _wtoi(client.GetStatusCode().c_str());
-        if (status < 200 || status >= 300 || lead.size() >= 2) return true;
+        if (offset != 0 || lead.size() >= 2) return true;
         lead.append(data, size < 2 - lead.size() ? size : 2 - lead.size());
         return lead.size() < 2 || StartsLikeProgram(lead.data(), lead.size());
     });
@@ -97,15 +184,19 @@ std::int64_t WinHttpDownloader::Attempt() {
         m_client = nullptr;
     }
     const int status = _wtoi(client.GetStatusCode().c_str());
-    const std::int64_t length = client.GetContentLength64();
-    // Only a body read to its end, written whole, and as long as announced is a download.
-    const bool whole = ok && status >= 200 && status < 300 && !client.BodyIncomplete() &&
-                       (length < 0 || client.GetRawResponseReceivedSize() == length);
+    // Only a part holding the whole file, every byte read and written, is a download.
+    const bool whole = complete || (ok && status >= 200 && status < 300 && total > 0 &&
+                                    !client.BodyIncomplete() && PartSize(part) == total);
     if (!whole || Stopping()) {
-        DeleteFileW(m_target.c_str());
         DWORD error = client.GetLastError();
         if (ok && (status < 200 || status >= 300)) error = status;
+        if (ok && PartSize(part) > total && total > 0) {
+            RemoveResumeFiles(m_target);  // more than the file: not its bytes
+            m_adopted = false;
+        }
         if (client.BodyRefused()) {
+            RemoveResumeFiles(m_target);
+            m_adopted = false;
             DEBUG_LOG(L"the answer is not the package: %s (status %d)\r\n",
                       Utils::ToWide(DescribeNonPackage(Utils::ToNarrow(client.GetContentType(),
                                                                        CP_UTF8)),
@@ -116,6 +207,8 @@ std::int64_t WinHttpDownloader::Attempt() {
             return -1;
         }
         if (client.DiskFull()) {
+            RemoveResumeFiles(m_target);
+            m_adopted = false;
             DEBUG_LOG(L"the disk is full: the download stops\r\n");
             Send(DL_CODE_FAIL, DL_STOP_DISK_FULL, L"WinHttp");
             return -1;
@@ -125,7 +218,21 @@ std::int64_t WinHttpDownloader::Attempt() {
                                    Utils::NowSeconds())
                : -1;
         if (asked >= 0 && !Stopping()) return asked;
+        if (offset < 0 && resuming && !Stopping()) {
+            // The part could not be continued (another range came): once more from byte 0.
+            DEBUG_LOG(L"the part file cannot be continued: starting again\r\n");
+            return Attempt();
+        }
         Send(DL_CODE_FAIL, error, L"WinHttp");
+        return -1;
+    }
+    // The finished part becomes the package; its record goes with it.
+    DeleteFileW(m_target.c_str());
+    const bool renamed = MoveFileW(part.c_str(), m_target.c_str()) != FALSE;
+    RemoveResumeFiles(m_target);
+    m_adopted = false;
+    if (!renamed) {
+        Send(DL_CODE_FAIL, ::GetLastError(), L"WinHttp");
         return -1;
     }
     const std::string expected = GetUrlMd5(Utils::ToNarrow(client.GetFinalUrl(), CP_UTF8));

@@ -5,7 +5,9 @@
 
 #include "sys/DebugLog.h"
 #include "app/InstallerConfig.h"
+#include "download/Downloader.h"
 #include "download/DownloaderFactory.h"
+#include "download/ResumeFiles.h"
 #include "install/Installer.h"
 #include "install/PrivateFolder.h"
 #include "install/SystemHelpers.h"
@@ -28,11 +30,17 @@ const wchar_t kInstallTag[] = L"CDownloadInstaller::Start::InstallEventHandler::
 
 }  // namespace
 
+const wchar_t kPackageExe[] = L"__Package_quillmoss.exe";
+
+std::wstring PackagePathIn(const std::wstring& installDir) {
+    return installDir + L"\\" + kPackageExe;
+}
+
 CDownloadInstaller::CDownloadInstaller(EventCallback owner, const std::wstring& url,
                                        const std::wstring& oldUninstaller,
                                        const std::wstring& installDir, bool desktopShortcut,
                                        bool startShortcut, bool adminAccount)
-    : m_url(url),
+    : m_urls{url},
       m_oldUninstaller(oldUninstaller),
       m_installDir(installDir),
       m_desktopShortcut(desktopShortcut),
@@ -47,19 +55,61 @@ CDownloadInstaller::~CDownloadInstaller() {
     // one it could start is destroyed.
     m_uninstaller.reset();
     m_copyFolder.reset();
-    // The download threads read m_downloader in their handlers (a restart on 1005, the lock
-    // on 1003): it stays valid until every one of them has ended, and a restart asked for
-    // meanwhile starts nothing.
-    if (m_downloader) m_downloader->Shutdown();
-    m_downloader.reset();
+    // The download threads read the downloaders in their handlers (a restart on 1005, the
+    // lock on 1003, the next address on 1004): they stay valid until every one of their
+    // threads has ended, and a restart asked for meanwhile starts nothing.
+    ShutdownDownloaders();
+    m_downloaders.clear();
     m_installer.reset();
 }
 
-void CDownloadInstaller::SetParams(const std::wstring& url, const std::wstring& oldUninstaller,
+void CDownloadInstaller::ShutdownDownloaders() {
+    // A handler of one downloader may add the next one until that downloader's threads have
+    // ended: each is shut down in turn, the list read again every time.
+    for (size_t i = 0;; ++i) {
+        CDownloader* downloader;
+        {
+            std::lock_guard<std::mutex> guard(m_downloadLock);
+            if (i >= m_downloaders.size()) return;
+            downloader = m_downloaders[i].get();
+        }
+        if (downloader) downloader->Shutdown();
+    }
+}
+
+CDownloader* CDownloadInstaller::CurrentDownloader() {
+    std::lock_guard<std::mutex> guard(m_downloadLock);
+    return m_current < m_downloaders.size() ? m_downloaders[m_current].get() : nullptr;
+}
+
+void CDownloadInstaller::StartDownload(size_t index) {
+    CDownloader* downloader;
+    {
+        std::lock_guard<std::mutex> guard(m_downloadLock);
+        if (m_stopping || index >= m_urls.size()) return;
+        if (m_downloaders.size() <= index) m_downloaders.resize(index + 1);
+        if (!m_downloaders[index]) {
+            m_downloaders[index].reset(CreateDownloader(
+                TheInstallerConfig().DownloadType,
+                [this](int c, double p, const wchar_t* m) { OnDownloadEvent(c, p, m); },
+                m_urls[index], m_downloadPath));
+        }
+        m_current = index;
+        downloader = m_downloaders[index].get();
+    }
+    if (m_urls.size() > 1)
+        DEBUG_LOG(L"download address %u of %u: %s\r\n", static_cast<unsigned>(index + 1),
+                  static_cast<unsigned>(m_urls.size()), m_urls[index].c_str());
+    // Destruction that begins now shuts it down; a start after that starts nothing.
+    downloader->Start();
+}
+
+void CDownloadInstaller::SetParams(const std::vector<std::wstring>& urls,
+                                   const std::wstring& oldUninstaller,
                                    const std::wstring& installDir, bool desktopShortcut,
                                    bool startShortcut, bool adminAccount, bool elevated,
                                    const std::wstring& language) {
-    m_url = url;
+    m_urls = urls.empty() ? std::vector<std::wstring>{std::wstring()} : urls;
     m_oldUninstaller = oldUninstaller;
     m_installDir = installDir;
     m_desktopShortcut = desktopShortcut;
@@ -70,14 +120,11 @@ void CDownloadInstaller::SetParams(const std::wstring& url, const std::wstring& 
 }
 
 PipelineStart CDownloadInstaller::Start() {
-    m_packagePath = m_installDir + L"\\__Package_" + L"quillmoss" + L".exe";
+    m_packagePath = PackagePathIn(m_installDir);
     DEBUG_LOG(L"DL_TYPE=%d\r\n", TheInstallerConfig().DownloadType);
-    if (!m_downloader) {
-        m_downloadPath = m_packagePath;
-        m_downloader.reset(CreateDownloader(
-            TheInstallerConfig().DownloadType,
-            [this](int c, double p, const wchar_t* m) { OnDownloadEvent(c, p, m); }, m_url,
-            m_packagePath));
+    {
+        std::lock_guard<std::mutex> guard(m_downloadLock);
+        if (m_downloaders.empty()) m_downloadPath = m_packagePath;
     }
     if (!m_installer) {
         m_installer.reset(new CInstaller(
@@ -122,7 +169,7 @@ PipelineStart CDownloadInstaller::Start() {
         }
         m_uninstaller->Start();
     } else {
-        m_downloader->Start();
+        StartDownload(0);
     }
     return PipelineStart::Started;
 }
@@ -133,6 +180,15 @@ void CDownloadInstaller::Forward(int code, double progress, const wchar_t* messa
 }
 
 void CDownloadInstaller::OnDownloadEvent(int code, double progress, const wchar_t* message) {
+    if (code == 1004 && progress != DL_STOP_DISK_FULL && m_current + 1 < m_urls.size() &&
+        !m_stopping) {
+        // Another address follows: this one's failure is only traced.
+        DEBUG_LOG_AS(kDownloadTag, L"address %u failed (%d), trying address %u\r\n",
+                     static_cast<unsigned>(m_current + 1), static_cast<int>(progress),
+                     static_cast<unsigned>(m_current + 2));
+        StartDownload(m_current + 1);
+        return;
+    }
     Forward(code, progress, message);
     switch (code) {
     case 1001:
@@ -144,18 +200,25 @@ void CDownloadInstaller::OnDownloadEvent(int code, double progress, const wchar_
         break;
     case 1003:
         DEBUG_LOG_AS(kDownloadTag, L"DOWNLOAD_SUCCESS\r\n");
-        if (!m_stopping) m_installer->Start(m_downloader->TakePackageLock());
+        DEBUG_LOG_AS(kDownloadTag, L"the package came from address %u: %s\r\n",
+                     static_cast<unsigned>(m_current + 1), m_urls[m_current].c_str());
+        if (!m_stopping) m_installer->Start(CurrentDownloader()->TakePackageLock());
         DEBUG_LOG_AS(kDownloadTag, L"DL_CODE_SUCCESS\r\n");
         break;
     case 1004:
+        // The part files stay for a new start (or run) to continue; an earlier failure's in
+        // another folder go.
         DeleteFileW(m_downloadPath.c_str());
-        if (!LastFailedPackage().empty()) DeleteFileW(LastFailedPackage().c_str());
+        if (!LastFailedPackage().empty() && LastFailedPackage() != m_downloadPath) {
+            DeleteFileW(LastFailedPackage().c_str());
+            RemoveResumeFiles(LastFailedPackage());
+        }
         LastFailedPackage() = m_downloadPath;
         DEBUG_LOG_AS(kDownloadTag, L"DL_CODE_FAIL\r\n");
         break;
     case 1005:
         DEBUG_LOG_AS(kDownloadTag, L"DL_CODE_RETRY\r\n");
-        if (!m_stopping) m_downloader->Start();
+        if (!m_stopping) CurrentDownloader()->Start();
         break;
     default:
         break;
@@ -169,7 +232,7 @@ void CDownloadInstaller::OnUninstallEvent(int code, double progress, const wchar
     case 5002: DEBUG_LOG_AS(kUninstallTag, L"UNIST_CODE_PROGRESS\r\n"); break;
     case 5003:
         DEBUG_LOG_AS(kUninstallTag, L"UNIST_CODE_SUCCESS\r\n");
-        if (!m_stopping && m_installer && m_downloader) m_downloader->Start();
+        if (!m_stopping && m_installer) StartDownload(0);
         break;
     case 5004: DEBUG_LOG_AS(kUninstallTag, L"UNIST_CODE_FAIL\r\n"); break;
     case 5005: DEBUG_LOG_AS(kUninstallTag, L"UNIST_CODE_ERROR\r\n"); break;
@@ -184,10 +247,12 @@ void CDownloadInstaller::OnInstallEvent(int code, double progress, const wchar_t
     case 2002: DEBUG_LOG_AS(kInstallTag, L"IST_CODE_PROGRESS %f\r\n", progress); break;
     case 2003:
         DeleteFileW(m_downloadPath.c_str());
+        RemoveResumeFiles(m_downloadPath);
         DEBUG_LOG_AS(kInstallTag, L"INSTALL_SUCCESS\r\n");
         break;
     case 2004:
         DeleteFileW(m_downloadPath.c_str());
+        RemoveResumeFiles(m_downloadPath);
         DEBUG_LOG_AS(kInstallTag, L"IST_CODE_FAIL\r\n");
         break;
     default: break;

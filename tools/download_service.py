@@ -15,6 +15,7 @@ the configured address itself answering with the file, as a captive portal does.
 Run standalone: python3 download_service.py --port P --file ID=PATH [--file ...]
 """
 import argparse
+import email.utils
 import hashlib
 import http.server
 import os
@@ -35,7 +36,7 @@ class ServedFile:
                  ignore_range=False, wrong_range=False, extra_bytes=0, header_size=0,
                  cut_at=None, head_reset=0, head_stall=0, head_stall_seconds=0,
                  get_no_length=False, content_type='application/octet-stream', portal=False,
-                 busy_times=0, busy_status=503, retry_after=None):
+                 busy_times=0, busy_status=503, retry_after=None, validators=True):
         self.id = str(file_id)
         self.name = name
         self.data = data
@@ -70,8 +71,24 @@ class ServedFile:
         self.busy_status = busy_status
         self.retry_after = retry_after  # ... with this Retry-After value (None: without one)
         self.busy_gets = 0
+        self.validators = validators    # answers carry an ETag and a Last-Modified
+        self.version = 1                # bumped by replace(): a new ETag and date
         self.heads = 0
         self.gets = 0
+
+    def replace(self, data):
+        """The file changes on the server: new bytes (and MD5), a new ETag and date."""
+        self.data = data
+        self.path = None
+        self.size = len(data)
+        self.md5 = hashlib.md5(data).hexdigest()
+        self.version += 1
+
+    def etag(self):
+        return '"%s-%d"' % (self.md5[:12], self.version)
+
+    def last_modified(self):
+        return email.utils.formatdate(1700000000 + 86400 * self.version, usegmt=True)
 
     def final_path(self):
         if self.md5_mode == 'none':
@@ -110,6 +127,7 @@ class DownloadService:
         self.files = {}
         self.requests = []      # (method, path, Range header or None)
         self.request_times = []  # time.monotonic() of each request, in the same order
+        self.if_ranges = []     # the If-Range header of each file request (None: none)
         self.body_bytes = 0     # bytes of file bodies sent
         self.bad_ranges = []    # Range headers that asked for an empty or inverted range
         self.lock = threading.Lock()
@@ -170,6 +188,7 @@ class DownloadService:
         with self.lock:
             self.requests.clear()
             self.request_times.clear()
+            self.if_ranges.clear()
             self.body_bytes = 0
             self.bad_ranges.clear()
 
@@ -320,6 +339,11 @@ class _Handler(http.server.BaseHTTPRequestHandler):
                 self.service.bad_ranges.append(rng)
         if m and served.ignore_range and not head:
             m = None
+        if_range = self.headers.get('If-Range')
+        if m and if_range and if_range not in (served.etag(), served.last_modified()):
+            m = None  # the file has changed since: the whole of it
+        with self.service.lock:
+            self.service.if_ranges.append(if_range)
         if m:
             start = int(m.group(1))
             if m.group(2):
@@ -337,6 +361,9 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         self.send_response(status)
         self.send_header('Content-Type', served.content_type)
         self.send_header('Accept-Ranges', 'bytes')
+        if served.validators:
+            self.send_header('ETag', served.etag())
+            self.send_header('Last-Modified', served.last_modified())
         if status == 206:
             self.send_header('Content-Range', 'bytes %d-%d/%d' % (start, end, served.size))
         if served.header_size:

@@ -86,8 +86,9 @@ bool CMainWnd::StartInstall(const std::wstring& folder, bool desktopShortcut, bo
     const InstallOutcome place = m_session->CheckFolder(folder);
     if (place != InstallOutcome::Installed) {
         m_session->NoteOutcome(place);
-        ShowPrompt(m_hwnd, place == InstallOutcome::InvalidFolder ? Prompt::InvalidFolder
-                                                                  : Prompt::LowDiskSpace);
+        ShowPrompt(m_hwnd, place == InstallOutcome::InvalidFolder    ? Prompt::InvalidFolder
+                           : place == InstallOutcome::ProductRunning ? Prompt::ProductRunning
+                                                                     : Prompt::LowDiskSpace);
         m_manager.SendNotify(root, L"install", 0);
         return false;
     }
@@ -140,6 +141,12 @@ void CMainWnd::OnPipelineEvent(PipelineEvent* event) {
     case EventMeaning::DownloadFailed:
         m_session->NoteOutcome(InstallOutcome::DownloadFailed);
         OnDownloadFailed();
+        break;
+    case EventMeaning::DiskFull:
+        // Another address or another try would find the same disk: the user makes room.
+        m_session->NoteOutcome(InstallOutcome::DiskFull);
+        ShowPrompt(m_hwnd, Prompt::LowDiskSpace);
+        if (m_mainTab) m_mainTab->SelectItem(m_startPage);
         break;
     case EventMeaning::Succeeded:
         m_session->NoteOutcome(InstallOutcome::Installed);

@@ -11,6 +11,7 @@ enum class InstallOutcome {
     LowDiskSpace,      // less than 1 GiB free on its drive (or the query failed)
     NoNetwork,         // the network check found no Internet connection
     DownloadFailed,
+    DiskFull,          // the download found the disk full
     UninstallFailed,   // the previous version's uninstall failed
     PackageFailed,     // the package reported failure
 };
@@ -22,6 +23,6 @@ int UnattendedExitCode(InstallOutcome outcome);
 const wchar_t* OutcomeName(InstallOutcome outcome);
 
 // What a pipeline event means for the flow; Continue for the events that only inform.
-enum class EventMeaning { Continue, DownloadStarted, Succeeded, DownloadFailed, UninstallFailed,
-                          PackageFailed, PackageMessage };
-EventMeaning MeaningOfEvent(int code);
+enum class EventMeaning { Continue, DownloadStarted, Succeeded, DownloadFailed, DiskFull,
+                          UninstallFailed, PackageFailed, PackageMessage };
+EventMeaning MeaningOfEvent(int code, double value = 0.0);

@@ -6,8 +6,10 @@
 #include <cstdlib>
 
 #include "app/InstallerConfig.h"
+#include "download/ResumeFiles.h"
 #include "install/DownloadInstaller.h"
 #include "install/SystemHelpers.h"
+#include "sys/DebugLog.h"
 #include "sys/HardDiskManager.h"
 #include "sys/SupportLog.h"
 #include "ui/PipelineEvent.h"
@@ -50,6 +52,12 @@ bool CInstallSession::ProductRunning() { return FindRunningProcess(kProductExe) 
 
 InstallOutcome CInstallSession::CheckProcesses(bool* uninstallerCopy) const {
     if (uninstallerCopy) *uninstallerCopy = false;
+    // An earlier run killed while its package ran: the package goes on, and this run waits
+    // its turn rather than fail to write the package file.
+    if (FindRunningProcess(kPackageExe)) {
+        DEBUG_LOG(L"a package started by an earlier run is still running\r\n");
+        return InstallOutcome::ProductRunning;
+    }
     if (TheInstallerConfig().InsNew) return InstallOutcome::Installed;
     if (FindRunningProcess(kUninstallerCopy)) {
         if (uninstallerCopy) *uninstallerCopy = true;
@@ -61,6 +69,10 @@ InstallOutcome CInstallSession::CheckProcesses(bool* uninstallerCopy) const {
 
 InstallOutcome CInstallSession::CheckFolder(const std::wstring& folder) const {
     if (!CreateFolderWithParents(folder)) return InstallOutcome::InvalidFolder;
+    if (!RemoveLeftoverPackage(PackagePathIn(folder))) {
+        DEBUG_LOG(L"the package file of an earlier run is in use\r\n");
+        return InstallOutcome::ProductRunning;
+    }
     // The drive the folder is on ("C:"); a path without a drive letter (a share) is asked
     // about itself, as it exists by now.
     wchar_t drive[_MAX_DRIVE] = {};
@@ -78,7 +90,7 @@ void CInstallSession::Prepare(const std::wstring& folder, bool desktopShortcut,
     m_records.installDir = folder;
     const std::wstring oldUninstaller =
         m_records.IsOverrideDisabled(folder) ? std::wstring() : m_prevUninstEp;
-    m_pipeline->SetParams(TheInstallerConfig().DownloadUrl, oldUninstaller, folder,
+    m_pipeline->SetParams(TheInstallerConfig().DownloadUrls(), oldUninstaller, folder,
                           desktopShortcut, quickLaunch, m_records.adminAccount,
                           m_records.elevated, language);
 }
@@ -113,7 +125,7 @@ EventMeaning CInstallSession::Apply(const PipelineEvent& event) {
     case 3008: m_finishCloseDetention = ToMilliseconds(event.value); break;
     default: break;
     }
-    return MeaningOfEvent(event.code);
+    return MeaningOfEvent(event.code, event.value);
 }
 
 void CInstallSession::RecordFinish() {

@@ -28,12 +28,15 @@ public:
 
     // The product ("quillmoss.exe") runs.
     static bool ProductRunning();
-    // The refusals before a start, in order: the old uninstaller copy runs, the product runs
-    // (both only without InsNew); Installed when neither applies. uninstallerCopy (when
+    // The refusals before a start, in order: a package started by an earlier run still runs
+    // (ProductRunning: it is left to finish), the old uninstaller copy runs, the product runs
+    // (both only without InsNew); Installed when none applies. uninstallerCopy (when
     // given) tells which of the two refused.
     InstallOutcome CheckProcesses(bool* uninstallerCopy = nullptr) const;
     // Creates the folder with its parents and wants 1 GiB free on its drive; Installed when
-    // both hold, InvalidFolder or LowDiskSpace otherwise.
+    // both hold, InvalidFolder or LowDiskSpace otherwise. A package file an earlier run left
+    // there is removed first (its part files are the download's to continue or remove); one
+    // still in use gives ProductRunning.
     InstallOutcome CheckFolder(const std::wstring& folder) const;
     // Takes folder as this attempt's install folder and hands the pipeline its parameters.
     void Prepare(const std::wstring& folder, bool desktopShortcut, bool quickLaunch,

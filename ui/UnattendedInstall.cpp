@@ -85,6 +85,7 @@ InstallOutcome RunAttempt(CInstallSession& session, EventQueue& events) {
             session.RecordFinish();
             return InstallOutcome::Installed;
         case EventMeaning::DownloadFailed: return InstallOutcome::DownloadFailed;
+        case EventMeaning::DiskFull: return InstallOutcome::DiskFull;
         case EventMeaning::UninstallFailed: return InstallOutcome::UninstallFailed;
         case EventMeaning::PackageFailed: return InstallOutcome::PackageFailed;
         default: break;  // progress and information; a package's message is only logged

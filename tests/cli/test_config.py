@@ -7,7 +7,8 @@ from cli_harness import CliDir
 
 BUILT_IN_URL = 'https://dl.tallowmere.example/software/681'
 DEFAULTS = {
-    'DownloadUrl': BUILT_IN_URL, 'DownloadType': '1', 'IsCheckNet': 'false',
+    'DownloadUrl': BUILT_IN_URL, **{'DownloadUrl%d' % n: '' for n in range(2, 10)},
+    'DownloadType': '1', 'IsCheckNet': 'false',
     'DownloadScale': '0.7', 'InstCmd': '', 'LanguageIndex': '-1', 'InsNew': 'false',
     'DlAppNameSuffix': '.downloader', 'm_DlAppVersion': '', 'IsEnableAppSensors': 'true',
     'Silent': 'false', 'InstDir': '', 'LogPath': '',
@@ -31,6 +32,11 @@ CASES = [
     ('route placeholder in the option', '[Install]\n',
      ['-downloadurl=http://h/${ROUTE}'], {'IsCheckNet': 'true',
                                           'DownloadUrl': 'http://h/download_silent'}),
+    ('fallback addresses from the file and the options, with the route',
+     '[Install]\nDownloadUrl3=http://c/${ROUTE}\nDownloadUrl9=http://i\nDownloadUrl10=http://j\n',
+     ['-downloadurl2=http://b', '-downloadurl9=', '-downloadurl5=f?a=1'],
+     {'IsCheckNet': 'true', 'DownloadUrl2': 'http://b', 'DownloadUrl3': 'http://c/download_silent',
+      'DownloadUrl5': 'f?a=1'}),
     ('option splits at the first = and overrides the file', '[Install]\nDownloadUrl=http://file\n',
      ['-downloadurl=x?a=1'], {'IsCheckNet': 'true', 'DownloadUrl': 'x?a=1'}),
     ('option without value sets false', '[Install]\nIsCheckNet=true\n', ['-ischecknet'],

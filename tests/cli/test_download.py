@@ -220,18 +220,25 @@ class DownloadTest(unittest.TestCase):
                 events = self.events_before_destruction(out)
                 self.assertEqual(events[0], (1001, '1', ''))
                 self.assertNotIn(1003, [e[0] for e in events])
-                self.assertEqual(os.listdir(self.work), [])
+                self.assertNoPackage()
 
     def destroy_run(self, dl_type, url, *options, timeout=60):
         """Runs a download that is destroyed (exit code 3) and checks what every destruction
         must leave: the process ended by itself within timeout, no event after "destroying",
-        and nothing in the target's folder. Returns the events before the destruction."""
+        and no package in the target's folder. Returns the events before the destruction."""
         code, out, err = self.cli.run('download', '--type', str(dl_type), *options, url,
                                       winpath(self.target), timeout=timeout)
         self.assertEqual(code, 3, (out, err))
         events = self.events_before_destruction(out)
-        self.assertEqual(os.listdir(self.work), [])
+        self.assertNoPackage()
         return events
+
+    def assertNoPackage(self):
+        """Nothing that looks finished: at most the part files of the download and their
+        record, which a later run continues."""
+        left = set(os.listdir(self.work))
+        self.assertLessEqual(left, {'__Package_quillmoss.exe' + suffix
+                                    for suffix in ('.part', '_0', '_1', '.resume')}, left)
 
     def events_before_destruction(self, out):
         """The events printed before "destroying"; checks that the run ends with "destroyed"

@@ -43,6 +43,8 @@ FAULTS = [
 ]
 
 
+# What a failed download may leave for the next attempt or run to continue.
+RESUME_FILES = {'__Package_quillmoss.exe' + s for s in ('.part', '_0', '_1', '.resume')}
 CURL_MD5_FAILED = 'curl文件md5校验失败'
 CURL_NO_MD5 = 'curl获取url-md5失败'
 START = (1001, '1', '')
@@ -138,6 +140,7 @@ class DownloadFaultTest(unittest.TestCase):
             return ['not exactly one final event, last: %r' % (events[-3:],)]
         outcome = OK if finals[0][0] == 1003 else FAIL
         left = sorted(f for f in os.listdir(work) if f != 'holder')
+        kept = sorted(set(left) - RESUME_FILES)  # what is not a part file or its record
         if outcome == OK:
             with open(target, 'rb') as f:
                 if hashlib.md5(f.read()).digest() != hashlib.md5(self.data).digest():
@@ -150,10 +153,15 @@ class DownloadFaultTest(unittest.TestCase):
             with open(target, 'rb') as f:
                 if f.read() != b'held by another program':
                     problems.append('the locked file was changed')
-            if left != ['__Package_quillmoss.exe']:
+            if kept != ['__Package_quillmoss.exe']:
                 problems.append('left: %r' % left)
-        elif left:
+        elif kept:
             problems.append('1004 but files are left: %r' % left)
+        if faults.get('disk_full'):
+            if finals[0][1] != '-993':
+                problems.append('a full disk ended with %r' % (finals[0],))
+            if left:
+                problems.append('a full disk left %r' % left)
         return problems, outcome, seconds
 
     def test_fault_matrix(self):
@@ -205,6 +213,8 @@ class DownloadFaultTest(unittest.TestCase):
             if events != expected:
                 problems.append('events %r' % events)
             left = sorted(os.listdir(work))
+            if expected[-1][0] != 1003:
+                left = sorted(set(left) - RESUME_FILES)
             if expected[-1][0] == 1003:
                 with open(target, 'rb') as f:
                     if f.read() != data:

@@ -13,7 +13,7 @@ TEST(InstallOutcomeTest, ExitCodesOfTheUnattendedRun) {
         {InstallOutcome::ProductRunning, 10}, {InstallOutcome::InvalidFolder, 11},
         {InstallOutcome::LowDiskSpace, 12},   {InstallOutcome::NoNetwork, 13},
         {InstallOutcome::DownloadFailed, 20}, {InstallOutcome::UninstallFailed, 30},
-        {InstallOutcome::PackageFailed, 40},
+        {InstallOutcome::PackageFailed, 40}, {InstallOutcome::DiskFull, 22},
     };
     std::set<std::wstring> names;
     for (const Case& c : cases) {
@@ -37,6 +37,13 @@ TEST(InstallOutcomeTest, WhatEventsMean) {
         {0, EventMeaning::Continue},
     };
     for (const Case& c : cases) EXPECT_EQ(MeaningOfEvent(c.code), c.meaning) << c.code;
+}
+
+TEST(InstallOutcomeTest, AFullDiskIsToldApartFromOtherDownloadFailures) {
+    EXPECT_EQ(MeaningOfEvent(1004, -993), EventMeaning::DiskFull);
+    EXPECT_EQ(MeaningOfEvent(1004, -994), EventMeaning::DownloadFailed);  // not the package
+    EXPECT_EQ(MeaningOfEvent(1004, 22), EventMeaning::DownloadFailed);
+    EXPECT_EQ(MeaningOfEvent(1002, -993), EventMeaning::Continue);
 }
 
 }  // namespace

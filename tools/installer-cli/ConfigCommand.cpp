@@ -9,6 +9,8 @@ int RunConfigCommand(const std::vector<std::wstring>&) {
     InstallerConfig& config = TheInstallerConfig();
     config.ApplyCommandLine();
     PrintField(L"DownloadUrl", config.DownloadUrl);
+    for (int i = 0; i < InstallerConfig::kFallbackUrls; ++i)
+        PrintField((L"DownloadUrl" + std::to_wstring(i + 2)).c_str(), config.FallbackUrls[i]);
     PrintField(L"DownloadType", std::to_wstring(config.DownloadType));
     PrintField(L"IsCheckNet", BoolText(config.IsCheckNet));
     PrintField(L"DownloadScale", DoubleText(config.DownloadScale));

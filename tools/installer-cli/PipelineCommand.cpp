@@ -13,8 +13,8 @@
 // --destroy-after the pipeline is destroyed after MS milliseconds if it has not finished
 // (exit code 3; "destroyed" is printed once destruction has returned). With --retry-folder a
 // failed download (1004) is followed by a second start with that folder, as a user's retry
-// from the window would be. -downloadtype=N and the other installer options
-// apply as for the installer. Prints every event and writes the records as the window does:
+// from the window would be. -downloadtype=N, -downloadurl2= to -downloadurl9= (the
+// addresses tried after --url) and the other installer options apply as for the installer. Prints every event and writes the records as the window does:
 // the ini records on 2001, the registry record then the ini records on 2003. Exit code 0
 // after 2003, 1 after 1004, 2004, 5004 or 5005.
 int RunPipelineCommand(const std::vector<std::wstring>& args) {
@@ -41,6 +41,9 @@ int RunPipelineCommand(const std::vector<std::wstring>& args) {
         return 2;
     }
     config.InsNew = insNew;
+    // --url first, then the fallback addresses the options name (-downloadurl2= ...).
+    config.DownloadUrl = url;
+    const std::vector<std::wstring> urls = config.DownloadUrls();
 
     InstallRecords records;
     records.ReadPreviousInstall();
@@ -83,7 +86,7 @@ int RunPipelineCommand(const std::vector<std::wstring>& args) {
     };
     {
         CDownloadInstaller pipeline(onEvent, L"", L"", L"", true, true, true);
-        pipeline.SetParams(url, oldUninstaller, folder, dsc, ssc, records.adminAccount,
+        pipeline.SetParams(urls, oldUninstaller, folder, dsc, ssc, records.adminAccount,
                            records.elevated, language);
         pipeline.Start();
         if (!retryFolder.empty()) {
@@ -92,7 +95,7 @@ int RunPipelineCommand(const std::vector<std::wstring>& args) {
                 retryFolder.swap(folder);
                 retryFolder.clear();  // a second failure ends the run
                 records.installDir = folder;
-                pipeline.SetParams(url, L"", folder, dsc, ssc, records.adminAccount,
+                pipeline.SetParams(urls, L"", folder, dsc, ssc, records.adminAccount,
                                    records.elevated, language);
                 pipeline.Start();
             }
