@@ -9,7 +9,9 @@ limit, byte ranges ignored (200 with the whole file) or answered with another ra
 after the announced body, a body that always ends at one offset, a huge header value on every
 answer, header-only requests (HEAD) answered by a connection reset or not answered at all,
 the first GETs answered 503 or 429 with a Retry-After, another Content-Type (a web page), or
-the configured address itself answering with the file, as a captive portal does.
+the configured address itself answering with the file, as a captive portal does. Answers
+carry an ETag and a Last-Modified (unless turned off), and a Range whose If-Range no longer
+names the file gets the whole file; `replace()` changes a file between two runs.
 `/loop/<n>` redirects to itself for ever.
 
 Run standalone: python3 download_service.py --port P --file ID=PATH [--file ...]
