@@ -154,7 +154,7 @@ void CMTCurlDownloader::Start_Down() {
         ++m_running;
         DownloadPartNode* node = part.get();
         Spawn([this, node] { downloadThreadFun(this, node); });
-        Sleep(100);
+        Utils::SleepFor(100);  // the segments start one after the other
     }
     Spawn([this] { waitForFinishThreadFun(this); });
 }
@@ -448,7 +448,7 @@ bool CMTCurlDownloader::JoinParts() {
 }
 
 void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* self) {
-    while (self->m_running > 0) Sleep(200);
+    while (self->m_running > 0) Utils::SleepFor(200);
     if (self->Stopping()) return;
     if (self->m_rangesIgnored && self->m_stopCode == 0) self->FetchWholeFile();
     if (self->Stopping()) return;

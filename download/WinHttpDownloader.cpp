@@ -102,6 +102,7 @@ std::int64_t WinHttpDownloader::Attempt() {
         m_client = &client;
     }
     const std::wstring part = SinglePartPath(m_target);
+    DeleteFileW(m_target.c_str());  // a package of an earlier download is not this one
     std::int64_t offset = ResumeOffset();
     const bool resuming = offset > 0;
     if (offset == 0 && !EmptyFile(part)) {
@@ -124,6 +125,7 @@ std::int64_t WinHttpDownloader::Attempt() {
     client.SetResponseFilePath(part, kPartBufferSize);
     std::int64_t total = -1;  // the file's length, once the answer tells it
     bool complete = false;    // a 416: the part already holds the whole file
+    bool unknownLength = false;  // a 200 without Content-Length: its body up to the close
     client.SetHeadersHook([&] {
         const int status = _wtoi(client.GetStatusCode().c_str());
         const std::string md5 = GetUrlMd5(Utils::ToNarrow(client.GetFinalUrl(), CP_UTF8));
@@ -141,13 +143,22 @@ std::int64_t WinHttpDownloader::Attempt() {
             return false;
         }
         if (status < 200 || status >= 300) return false;  // an error page is no part of it
-        if (status == 206 || client.GetContentLength64() <= 0) {
-            // Another range, or a length unknown: nothing to continue with, start again.
+        if (status == 206) {
+            // Another range, or of another file: nothing to continue with, start again.
             RemoveResumeFiles(m_target);
             m_record = ResumeRecord();
             m_record.type = 2;
             offset = -1;  // the exchange fails; the next starts from 0
             return false;
+        }
+        if (client.GetContentLength64() <= 0) {
+            // No length: the body read to its end is the file, and nothing can be continued.
+            RemoveResumeFiles(m_target);
+            m_record = ResumeRecord();
+            m_record.type = 2;
+            offset = 0;
+            unknownLength = true;
+            return EmptyFile(part);
         }
         // The whole file (the first request, or the file changed since the part began):
         // the part begins again with this body, and its record names this answer.
@@ -185,8 +196,9 @@ std::int64_t WinHttpDownloader::Attempt() {
     }
     const int status = _wtoi(client.GetStatusCode().c_str());
     // Only a part holding the whole file, every byte read and written, is a download.
-    const bool whole = complete || (ok && status >= 200 && status < 300 && total > 0 &&
-                                    !client.BodyIncomplete() && PartSize(part) == total);
+    const bool read = ok && status >= 200 && status < 300 && !client.BodyIncomplete();
+    const bool whole = complete || (read && total > 0 && PartSize(part) == total) ||
+                       (read && unknownLength && PartSize(part) > 0);
     if (!whole || Stopping()) {
         DWORD error = client.GetLastError();
         if (ok && (status < 200 || status >= 300)) error = status;

@@ -135,7 +135,7 @@ ChildProcess::~ChildProcess() {
 void ChildProcess::DrainErrors() {
     // Polls rather than blocks: a grandchild that inherited the error pipe must not keep this
     // thread (and the destructor) waiting.
-    while (!m_stopDraining && DiscardAvailable(m_error.ReadEnd())) Sleep(20);
+    while (!m_stopDraining && DiscardAvailable(m_error.ReadEnd())) Utils::SleepFor(20);
 }
 
 bool ChildProcess::ReadChunk(std::string& bytes) {

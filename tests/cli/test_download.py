@@ -176,7 +176,7 @@ class DownloadTest(unittest.TestCase):
         self.assertFlow(events, [(1001, '1', ''), (1005, '22', 'LibCurl'), (1001, '1', ''),
                                  (1004, '22', 'LibCurl')])
         self.assertEqual(len(self.service.gets('seg500.exe')), 14)  # 7 attempts, two runs
-        self.assertEqual(self.leftovers(), [])
+        self.assertNoPackage()  # the part file stays for a later run
 
     def test_segment_failures_of_18_resume_across_runs(self):
         size = 2 * MIB
@@ -188,7 +188,7 @@ class DownloadTest(unittest.TestCase):
         ranges = [g[2] for g in self.service.gets('seg18.exe')]
         # 13 attempts per run; every attempt, and the second run, resume where the last stopped
         self.assertEqual(ranges, ['bytes=%d-%d' % (i * 65536, size - 1) for i in range(26)])
-        self.assertEqual(self.leftovers(), [])
+        self.assertNoPackage()  # the part file stays for a later run
 
     def test_segment_one_byte_short_completes(self):
         size = MIB + 1
