@@ -14,9 +14,12 @@ import contextlib
 import os
 import re
 import shutil
+import signal
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -26,6 +29,7 @@ import installer_case  # noqa: E402
 from installer_case import KEY, reg_value  # noqa: E402
 from installer_window import Installer, Scenario, winpath, unix_path  # noqa: E402
 from ini_file import read_ini  # noqa: E402
+from download_service import program_bytes  # noqa: E402
 
 SHOTS = None
 # What Wine prints when a program wants a window it cannot have (no display).
@@ -356,6 +360,211 @@ class UnattendedTest(installer_case.InstallerCase):
                               .out('Error=磁盘写入失败\r\n'))
         self.assert_silent(40)
         self.assertIsNone(reg_value('InstallPath'))
+
+    # --- the download's addresses and answers; a run killed under its package ---
+    def refusing_url(self):
+        """An address on loopback where nothing listens."""
+        with socket.socket() as probe:
+            probe.bind(('127.0.0.1', 0))
+            port = probe.getsockname()[1]
+        return 'http://127.0.0.1:%d/software/681' % port
+
+    def test_the_next_address_serves_when_the_first_fails(self):
+        self.service.add('busy', name='busy.exe', data=self.package, status=503)
+        self.service.add('badmd5', name='badmd5.exe', data=self.package, md5_mode='wrong')
+        # name, the first address, download types
+        cases = [('refusing connections', self.refusing_url(), (1, 2, 3)),
+                 ('answering 503', self.service.url('busy'), (1, 2, 3)),
+                 ('a file that fails its MD5', self.service.url('badmd5'), (1, 3))]
+        second = self.service.url('681')
+        for name, first, types in cases:
+            for dl_type in types:
+                with self.subTest(name, type=dl_type):
+                    iw.wine('reg', 'delete', KEY, '/f')
+                    shutil.rmtree(unix_path(self.default_dir), ignore_errors=True)
+                    self.configure(DownloadUrl=first, DownloadUrl2=second,
+                                   DownloadType=str(dl_type), IsCheckNet='false')
+                    self.package_scenario(self.successful_package())
+                    log = os.path.join(self.work, 'fallback-%d-%d.log' % (len(name), dl_type))
+                    self.assert_silent(0, '-log=' + winpath(log))
+                    self.assert_records(self.default_dir)
+                    served = [line for line in self.log_lines(log)
+                              if 'the package came from address' in line]
+                    self.assertEqual(len(served), 1)
+                    self.assertTrue(served[0].endswith('address 2: ' + second), served)
+
+    def test_the_last_address_failure_is_the_outcome(self):
+        self.configure(DownloadUrl=self.refusing_url(), DownloadUrl3=self.refusing_url(),
+                       DownloadType='2', IsCheckNet='false')
+        log = os.path.join(self.work, 'both.log')
+        self.assert_silent(20, '-log=' + winpath(log))
+        lines = self.log_lines(log)
+        self.assertTrue(any('address 1 failed' in line and 'trying address 2' in line
+                            for line in lines))
+        events = [line.split(': event ', 1)[1].split(' ')[0] for line in lines
+                  if ': event ' in line]
+        self.assertEqual(events.count('1004'), 1)  # only the last address's failure
+
+    def test_a_captive_portal_page_is_never_started(self):
+        """Taken for the package, the page was started and the run ended with 40."""
+        page = (b'<!DOCTYPE html><html><body><p>Sign in to the hotel network.</p>' * 40000
+                + b'</body></html>')
+        self.service.add('portal', name='portal.exe', data=page, md5_mode='none', portal=True,
+                         content_type='text/html; charset=utf-8')
+        for dl_type in (1, 2, 3):
+            with self.subTest(type=dl_type):
+                self.configure(DownloadUrl=self.service.url('portal'), DownloadType=str(dl_type),
+                               IsCheckNet='false')
+                log = os.path.join(self.work, 'portal-%d.log' % dl_type)
+                began = time.monotonic()
+                self.assert_silent(20, '-log=' + winpath(log))
+                # a hang guard with Wine's start-up in it; the same page went through the
+                # whole retry budget before
+                self.assertLess(time.monotonic() - began, 10)
+                self.assertTrue(any('the answer is not the package: a web page (text/html)'
+                                    in line for line in self.log_lines(log)))
+                self.assertEqual(os.listdir(unix_path(self.default_dir)), [])
+
+    @staticmethod
+    def processes(*marks):
+        """Linux processes whose command line holds every mark (Wine's processes show the
+        Windows program's path)."""
+        pids = []
+        for entry in filter(str.isdigit, os.listdir('/proc')):
+            try:
+                with open('/proc/%s/cmdline' % entry, 'rb') as f:
+                    command = f.read()
+            except OSError:
+                continue
+            if all(mark in command for mark in marks):
+                pids.append(int(entry))
+        return pids
+
+    def installer_pids(self):
+        """Processes running this test's RavellInstaller.exe (its folder's name is unique)."""
+        return self.processes(b'RavellInstaller.exe', os.path.basename(self.work).encode())
+
+    def test_a_run_killed_while_its_package_runs(self):
+        started = os.path.join(self.work, 'package-started')
+        self.package_scenario(Scenario().out('Encode=UTF8\r\nProgress=0.3\r\n')
+                              .file(winpath(started), b'1').sleep(8000)
+                              .copyself('{instdir}\\uninst.ep')
+                              .out('Progress=1\r\nState=Success\r\n'))
+        env = dict(self.env)
+        env.pop('DISPLAY', None)
+        first = subprocess.Popen([iw.WINE_RUN, self.exe, '-silent=true'], env=env,
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: [os.kill(pid, signal.SIGKILL)
+                                 for pid in self.processes(b'__Package_quillmoss.exe')])
+        try:
+            iw.wait_for(lambda: os.path.exists(started), 90, 'the package at work')
+            self.kill_installer(first)
+        finally:
+            if first.poll() is None:
+                first.kill()
+                first.wait()
+        # the package goes on; a new run waits its turn instead of failing its download
+        self.service.reset_stats()
+        self.assert_silent(10)
+        self.assertEqual(self.service.gets(), [])
+        iw.wait_for(lambda: not self.package_running(), 60, 'the package to end')
+        self.package_scenario(self.successful_package())
+        self.assert_silent(0)
+        self.assert_records(self.default_dir)
+        left = set(os.listdir(unix_path(self.default_dir))) & {
+            '__Package_quillmoss.exe' + suffix for suffix in ('', '.part', '_0', '_1', '.resume')}
+        self.assertEqual(left, set())
+
+    def kill_installer(self, run):
+        """kill -9 of the installer's processes, as a user ending it in the task manager."""
+        pids = self.installer_pids()
+        self.assertTrue(pids)
+        for pid in pids:
+            os.kill(pid, signal.SIGKILL)
+        run.wait(timeout=60)
+
+    def test_a_run_killed_half_way_is_continued_by_the_next(self):
+        """A 64 MiB package (the fake package and a tail it ignores) at 16 MiB/s; the
+        installer is killed once the service has sent half of it. The next run continues the
+        part files: the service sends at most 1.02 times the package in all."""
+        size = 64 * 1024 * 1024
+        data = self.package + program_bytes(size - len(self.package), 8)
+        self.service.add('big64', name='big64.exe', data=data, rate=16 * 1024 * 1024)
+        env = dict(self.env)
+        env.pop('DISPLAY', None)
+        for dl_type in (1, 2, 3):
+            with self.subTest(type=dl_type):
+                iw.wine('reg', 'delete', KEY, '/f')
+                shutil.rmtree(unix_path(self.default_dir), ignore_errors=True)
+                self.configure(DownloadUrl=self.service.url('big64'), DownloadType=str(dl_type),
+                               IsCheckNet='false')
+                self.package_scenario(self.successful_package())
+                self.service.reset_stats()
+                first = subprocess.Popen([iw.WINE_RUN, self.exe, '-silent=true'], env=env,
+                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL)
+                try:
+                    iw.wait_for(lambda: self.service.body_bytes >= size // 2, 90, 'half of it')
+                    self.kill_installer(first)
+                finally:
+                    if first.poll() is None:
+                        first.kill()
+                        first.wait()
+                folder = unix_path(self.default_dir)
+                self.assertIn('__Package_quillmoss.exe.resume', os.listdir(folder))
+                log = os.path.join(self.work, 'continued-%d.log' % dl_type)
+                self.assert_silent(0, '-log=' + winpath(log))
+                self.assert_records(self.default_dir)
+                self.assertLessEqual(self.service.body_bytes, 1.02 * size)
+                self.assertTrue(any('continuing the part file' in line
+                                    for line in self.log_lines(log)))
+                left = set(os.listdir(folder)) & {'__Package_quillmoss.exe' + suffix for suffix
+                                                  in ('', '.part', '_0', '_1', '.resume')}
+                self.assertEqual(left, set())
+
+    def package_running(self):
+        """Whether a package runs ("tasklist" prints nothing under Wine 8: the Linux
+        processes' command lines tell)."""
+        return bool(self.processes(b'__Package_quillmoss.exe'))
+
+    def test_a_disk_that_fills_up_during_the_download(self):
+        """1 GiB free when the install starts (the check passes), then another program takes
+        all but 2 MiB while the package arrives at 8 MiB/s: exit 22, nothing left behind."""
+        small = tempfile.mkdtemp(prefix='filling-drive-')
+        proc = subprocess.run(['mount', '-t', 'tmpfs', '-o', 'size=1100m', 'tmpfs', small],
+                              capture_output=True)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        drive = os.path.join(os.environ['WINEPREFIX'], 'dosdevices', 'q:')
+        if os.path.lexists(drive):
+            os.remove(drive)
+        os.symlink(small, drive)
+        self.service.add('big', name='big.exe', data=program_bytes(64 * 1024 * 1024, 7),
+                         rate=8 * 1024 * 1024)
+        self.configure(DownloadUrl=self.service.url('big'), IsCheckNet='false')
+        stop = threading.Event()
+
+        def fill():
+            while not stop.is_set() and not self.service.gets('big.exe'):
+                time.sleep(0.05)
+            if stop.is_set():
+                return
+            st = os.statvfs(small)
+            subprocess.run(['fallocate', '-l', str(st.f_bavail * st.f_frsize - 2 * 1024 * 1024),
+                            os.path.join(small, 'filler')])
+        filler = threading.Thread(target=fill)
+        filler.start()
+        try:
+            log = os.path.join(self.work, 'full.log')
+            self.assert_silent(22, '-instdir=Q:\\quillmoss', '-log=' + winpath(log))
+            self.assertTrue(any('the disk is full' in line for line in self.log_lines(log)))
+            self.assertEqual(os.listdir(os.path.join(small, 'quillmoss')), [])
+        finally:
+            stop.set()
+            filler.join()
+            os.remove(drive)
+            subprocess.run(['umount', small])
+            shutil.rmtree(small, ignore_errors=True)
 
     # --- the support log ---
     def log_lines(self, path):
