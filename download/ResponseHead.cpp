@@ -1,8 +1,9 @@
 #include "download/ResponseHead.h"
 
+#include "download/DecimalNumber.h"
+
 #include <cctype>
 #include <cstring>
-#include <limits>
 #include <string>
 
 namespace {
@@ -13,19 +14,6 @@ bool StartsWithNoCase(const char* line, std::size_t length, const char* prefix) 
     for (std::size_t i = 0; i < n; ++i)
         if (std::tolower(static_cast<unsigned char>(line[i])) != prefix[i]) return false;
     return true;
-}
-
-// A decimal number at pos; false when there is none or it does not fit in 63 bits.
-bool ReadNumber(const std::string& text, std::size_t& pos, std::int64_t& value) {
-    const std::size_t start = pos;
-    value = 0;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-        const int digit = text[pos] - '0';
-        if (value > (std::numeric_limits<std::int64_t>::max() - digit) / 10) return false;
-        value = value * 10 + digit;
-        ++pos;
-    }
-    return pos > start;
 }
 
 void SkipBlanks(const std::string& text, std::size_t& pos) {
@@ -54,7 +42,7 @@ void ResponseHead::ReadHeaderLine(const char* line, std::size_t length) {
         if (pos == std::string::npos) return;
         SkipBlanks(text, ++pos);
         std::int64_t code = 0;
-        if (ReadNumber(text, pos, code) && code < 1000) status = static_cast<long>(code);
+        if (ReadDecimal(text, pos, code) && code < 1000) status = static_cast<long>(code);
         return;
     }
     if (HeaderValue(line, length, "content-type:", kMaxValue, contentType)) return;
@@ -70,14 +58,14 @@ void ResponseHead::ReadHeaderLine(const char* line, std::size_t length) {
     pos += 5;
     SkipBlanks(text, pos);
     std::int64_t first = 0, last = 0;
-    if (!ReadNumber(text, pos, first) || pos >= text.size() || text[pos] != '-') return;
+    if (!ReadDecimal(text, pos, first) || pos >= text.size() || text[pos] != '-') return;
     ++pos;
-    if (!ReadNumber(text, pos, last) || last < first) return;
+    if (!ReadDecimal(text, pos, last) || last < first) return;
     hasRange = true;
     rangeFirst = first;
     rangeLast = last;
     std::int64_t total = 0;
-    if (pos < text.size() && text[pos] == '/' && ReadNumber(text, ++pos, total) && total > last)
+    if (pos < text.size() && text[pos] == '/' && ReadDecimal(text, ++pos, total) && total > last)
         rangeTotal = total;
 }
 

@@ -1,7 +1,8 @@
 #include "download/ResumeRecord.h"
 
+#include "download/DecimalNumber.h"
+
 #include <cstddef>
-#include <limits>
 
 namespace {
 
@@ -15,21 +16,9 @@ bool Printable(const std::string& text) {
     return true;
 }
 
-bool ReadNumber(const std::string& text, std::size_t& pos, std::int64_t& value) {
-    const std::size_t start = pos;
-    value = 0;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-        const int digit = text[pos] - '0';
-        if (value > (std::numeric_limits<std::int64_t>::max() - digit) / 10) return false;
-        value = value * 10 + digit;
-        ++pos;
-    }
-    return pos > start && pos - start <= 19;
-}
-
 bool WholeNumber(const std::string& text, std::int64_t& value) {
     std::size_t pos = 0;
-    return ReadNumber(text, pos, value) && pos == text.size();
+    return ReadDecimal(text, pos, value) && pos == text.size();
 }
 
 bool IsMd5(const std::string& text) {
@@ -84,10 +73,10 @@ bool ParseResumeRecord(const std::string& text, ResumeRecord& record) {
         } else if (key == "Range" && r.ranges.size() < kMaxRanges) {
             std::size_t pos = 0;
             std::int64_t first = 0, last = 0;
-            if (!ReadNumber(value, pos, first) || pos >= value.size() || value[pos] != '-')
+            if (!ReadDecimal(value, pos, first) || pos >= value.size() || value[pos] != '-')
                 return false;
             ++pos;
-            if (!ReadNumber(value, pos, last) || pos != value.size() || last < first)
+            if (!ReadDecimal(value, pos, last) || pos != value.size() || last < first)
                 return false;
             r.ranges.emplace_back(first, last);
         } else if (key == "End" && value == "1") {

@@ -1,8 +1,10 @@
 """What the tests of the real RavellInstaller.exe share: the download service serving the fake
 package, a Downloads folder with the installer and its ini, the package's scenario, and the
 records as the maintainers' tool reads them."""
+import contextlib
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -60,6 +62,25 @@ class InstallerCase(unittest.TestCase):
         for run in self.runs:
             run.kill()
         shutil.rmtree(self.work, ignore_errors=True)
+
+    @contextlib.contextmanager
+    def drive_q(self, size):
+        """A tmpfs of size (mount's words: "64m") as the prefix's drive Q: for the block;
+        yields its folder on this machine."""
+        small = tempfile.mkdtemp(prefix='small-drive-')
+        proc = subprocess.run(['mount', '-t', 'tmpfs', '-o', 'size=' + size, 'tmpfs', small],
+                              capture_output=True)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        drive = os.path.join(os.environ['WINEPREFIX'], 'dosdevices', 'q:')
+        if os.path.lexists(drive):
+            os.remove(drive)
+        os.symlink(small, drive)
+        try:
+            yield small
+        finally:
+            os.remove(drive)
+            subprocess.run(['umount', small])
+            shutil.rmtree(small, ignore_errors=True)
 
     def configure(self, **values):
         with open(os.path.join(self.bin, 'RavellInstallerConfig.ini'), 'w') as f:

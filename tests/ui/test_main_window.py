@@ -1,7 +1,8 @@
 """The real RavellInstaller.exe under Wine and Xvfb, driven with the mouse and the keyboard
 (xdotool), against the download service on loopback and the fake package run for real:
-quick and custom installs, the failures and their prompts, the update question, the checks
-before an install, one installer at a time, and closing.
+quick and custom installs, the failures and their prompts, a window ended half way and the
+next one continuing its download, the update question, the checks before an install, one
+installer at a time, and closing.
 
 usage: test_main_window.py RAVELL_INSTALLER_EXE FAKE_PACKAGE_EXE SCREENSHOT_DIR PLANTED_DLL_DIR
                            LOAD_BY_NAME_EXE
@@ -20,6 +21,7 @@ import installer_case  # noqa: E402
 from installer_case import reg_value  # noqa: E402
 from installer_window import Installer, Scenario, winpath  # noqa: E402
 from installer_window import unix_path  # noqa: E402
+from download_service import program_bytes  # noqa: E402
 
 PLANTED = LOAD_BY_NAME = None
 
@@ -132,6 +134,26 @@ class MainWindowTest(installer_case.WindowCase):
         iw.wait_page(run.window, 3, timeout=30)
         self.assertEqual(run.press_for_exit('closebtn'), 0)
 
+    def test_a_window_ended_half_way_is_continued_by_the_next(self):
+        """The window offers no way out while installing (its close button is hidden, a system
+        close request ignored); ended from outside at half the package (kill -9, as the task
+        manager does), the next window's install continues the part file it left: the service
+        sends at most 1.02 times the 64 MiB package (the fake package and a tail it ignores)."""
+        size = 64 * 1024 * 1024
+        data = self.package + program_bytes(size - len(self.package), 9)
+        self.service.add('681', name='681.exe', data=data, rate=16 * 1024 * 1024)
+        self.package_scenario(self.successful_package())
+        run = self.start()
+        run.press_for_page('defaultInstallBtn', 2)
+        iw.wait_for(lambda: self.service.body_bytes >= size // 2, 90, 'half of the package')
+        run.kill()
+        run = self.start()
+        run.press_for_page('defaultInstallBtn', (2, 3))
+        self.wait_record()
+        iw.wait_page(run.window, 3, timeout=60)
+        self.assertLessEqual(self.service.body_bytes, 1.02 * size)
+        self.assertEqual(run.press_for_exit('closebtn'), 0)
+
     def test_package_failure_shows_its_text_and_returns_to_page_0(self):
         self.package_scenario(Scenario().out('Encode=UTF8\r\nProgress=0.3\r\n').sleep(200)
                               .out('Error=磁盘写入失败\r\n'))
@@ -240,33 +262,23 @@ class MainWindowTest(installer_case.WindowCase):
             iw.wine('taskkill', '/f', '/im', 'quillmoss.exe')
 
     def test_a_drive_with_less_than_1_gib_free_is_refused(self):
-        small = tempfile.mkdtemp(prefix='small-drive-')
-        proc = subprocess.run(['mount', '-t', 'tmpfs', '-o', 'size=64m', 'tmpfs', small],
-                              capture_output=True)
-        self.assertEqual(proc.returncode, 0, proc.stderr)
-        drive = os.path.join(os.environ['WINEPREFIX'], 'dosdevices', 'q:')
-        if os.path.lexists(drive):
-            os.remove(drive)
-        os.symlink(small, drive)
-        try:
-            run = self.start()
-            run.press_for_page('customeBtn', 1)
-            run.press('installDirEdit')
-            iw.key('End')
-            iw.key('shift+Home')
-            iw.type_text('Q:\\quillmoss')
-            prompt = run.press_for_prompt('customeInstallBtn', 'MessageBox2Wnd.xml')
-            self.shot(prompt, 'prompt-low-disk-space')
-            prompt.press('closebtn')
-            iw.wait_page(run.window, 1)  # stays, the button usable again
-            run.press_for_prompt('customeInstallBtn', 'MessageBox2Wnd.xml').press('closebtn')
-            self.assertEqual(self.service.gets(), [])
-        finally:
-            for run in self.runs:
-                run.kill()
-            os.remove(drive)
-            subprocess.run(['umount', small])
-            shutil.rmtree(small, ignore_errors=True)
+        with self.drive_q('64m'):
+            try:
+                run = self.start()
+                run.press_for_page('customeBtn', 1)
+                run.press('installDirEdit')
+                iw.key('End')
+                iw.key('shift+Home')
+                iw.type_text('Q:\\quillmoss')
+                prompt = run.press_for_prompt('customeInstallBtn', 'MessageBox2Wnd.xml')
+                self.shot(prompt, 'prompt-low-disk-space')
+                prompt.press('closebtn')
+                iw.wait_page(run.window, 1)  # stays, the button usable again
+                run.press_for_prompt('customeInstallBtn', 'MessageBox2Wnd.xml').press('closebtn')
+                self.assertEqual(self.service.gets(), [])
+            finally:
+                for run in self.runs:
+                    run.kill()
 
     # --- one installer, and closing ---
     def test_a_second_installer_exits_at_once(self):

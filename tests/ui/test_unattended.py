@@ -313,22 +313,10 @@ class UnattendedTest(installer_case.InstallerCase):
 
     # --- 12: less than 1 GiB free ---
     def test_a_drive_with_less_than_1_gib_free(self):
-        small = tempfile.mkdtemp(prefix='small-drive-')
-        proc = subprocess.run(['mount', '-t', 'tmpfs', '-o', 'size=64m', 'tmpfs', small],
-                              capture_output=True)
-        self.assertEqual(proc.returncode, 0, proc.stderr)
-        drive = os.path.join(os.environ['WINEPREFIX'], 'dosdevices', 'q:')
-        if os.path.lexists(drive):
-            os.remove(drive)
-        os.symlink(small, drive)
-        try:
+        with self.drive_q('64m') as small:
             self.assert_silent(12, '-instdir=Q:\\quillmoss')
             self.assertTrue(os.path.isdir(os.path.join(small, 'quillmoss')))  # created first
             self.assertEqual(self.service.gets(), [])
-        finally:
-            os.remove(drive)
-            subprocess.run(['umount', small])
-            shutil.rmtree(small, ignore_errors=True)
 
     # --- 13: no Internet ---
     def test_no_internet_with_the_check_enabled(self):
@@ -531,14 +519,6 @@ class UnattendedTest(installer_case.InstallerCase):
     def test_a_disk_that_fills_up_during_the_download(self):
         """1 GiB free when the install starts (the check passes), then another program takes
         all but 2 MiB while the package arrives at 8 MiB/s: exit 22, nothing left behind."""
-        small = tempfile.mkdtemp(prefix='filling-drive-')
-        proc = subprocess.run(['mount', '-t', 'tmpfs', '-o', 'size=1100m', 'tmpfs', small],
-                              capture_output=True)
-        self.assertEqual(proc.returncode, 0, proc.stderr)
-        drive = os.path.join(os.environ['WINEPREFIX'], 'dosdevices', 'q:')
-        if os.path.lexists(drive):
-            os.remove(drive)
-        os.symlink(small, drive)
         self.service.add('big', name='big.exe', data=program_bytes(64 * 1024 * 1024, 7),
                          rate=8 * 1024 * 1024)
         self.configure(DownloadUrl=self.service.url('big'), IsCheckNet='false')
@@ -553,18 +533,16 @@ class UnattendedTest(installer_case.InstallerCase):
             subprocess.run(['fallocate', '-l', str(st.f_bavail * st.f_frsize - 2 * 1024 * 1024),
                             os.path.join(small, 'filler')])
         filler = threading.Thread(target=fill)
-        filler.start()
-        try:
-            log = os.path.join(self.work, 'full.log')
-            self.assert_silent(22, '-instdir=Q:\\quillmoss', '-log=' + winpath(log))
-            self.assertTrue(any('the disk is full' in line for line in self.log_lines(log)))
-            self.assertEqual(os.listdir(os.path.join(small, 'quillmoss')), [])
-        finally:
-            stop.set()
-            filler.join()
-            os.remove(drive)
-            subprocess.run(['umount', small])
-            shutil.rmtree(small, ignore_errors=True)
+        with self.drive_q('1100m') as small:
+            filler.start()
+            try:
+                log = os.path.join(self.work, 'full.log')
+                self.assert_silent(22, '-instdir=Q:\\quillmoss', '-log=' + winpath(log))
+                self.assertTrue(any('the disk is full' in line for line in self.log_lines(log)))
+                self.assertEqual(os.listdir(os.path.join(small, 'quillmoss')), [])
+            finally:
+                stop.set()
+                filler.join()
 
     # --- the support log ---
     def log_lines(self, path):
