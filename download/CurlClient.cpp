@@ -127,14 +127,6 @@ CURL* NewHandle() {
     return curl_easy_init();
 }
 
-// Size of a file, or -1 when it cannot be queried. Wide file names: a folder name outside the
-// ANSI code page must not make the download fail.
-std::int64_t FileSize(const std::wstring& path) {
-    struct _stati64 st;
-    if (_wstati64(path.c_str(), &st) != 0) return -1;
-    return st.st_size;
-}
-
 }  // namespace
 
 CurlClient::CurlClient(const std::wstring& url, const std::wstring& target, void* owner,
@@ -187,7 +179,7 @@ int CurlClient::Start() {
     }
     if (result == 0) {
         // Only a part file of exactly the resolved length is a finished download.
-        const std::int64_t size = FileSize(partPath);
+        const std::int64_t size = PartFileSize(partPath);
         if (size < m_expected) {
             result = CURLE_PARTIAL_FILE;
         } else if (size > m_expected) {
@@ -220,7 +212,7 @@ void CurlClient::AdoptParts() {
     if (::AdoptParts(m_target, fresh, &stored)) {
         m_record = stored;
         DEBUG_LOG(L"continuing the part file of an earlier download: %lld bytes\r\n",
-                  static_cast<long long>(FileSize(GetFilePath(true))));
+                  static_cast<long long>(PartFileSize(GetFilePath(true))));
     } else {
         m_record = fresh;
     }
@@ -257,11 +249,11 @@ void CurlClient::Resolve(const std::string& url) {
 // written, or the first block shows it) empties the part file: the next attempt starts at 0.
 int CurlClient::Transfer(std::int64_t length) {
     m_expected = length;
-    m_partSize = FileSize(GetFilePath(true));
+    m_partSize = PartFileSize(GetFilePath(true));
     if (m_partSize > length && !TruncatePart()) return kPartFileFailed;  // not this file's bytes
     // A part shorter than the program's mark is begun again: the mark is checked on arrival.
     if (m_partSize > 0 && m_partSize < 2 && !TruncatePart()) return kPartFileFailed;
-    if (m_partSize == 0) m_lead.clear();
+    if (m_partSize == 0) m_mark.Reset();
     m_resumeOffset = m_partSize;
     if (m_partSize == length) return 0;  // an earlier attempt got every byte
 
@@ -304,7 +296,7 @@ bool CurlClient::TruncatePart() {
     if (_chsize_s(_fileno(m_part.get()), 0) != 0) return false;
     m_partSize = 0;
     m_resumeOffset = 0;
-    m_lead.clear();
+    m_mark.Reset();
     return true;
 }
 
@@ -323,9 +315,7 @@ size_t CurlClient::ReadResolutionHeader(char* data, size_t size, size_t count, v
 // Keeps the file's first bytes as they arrive (n bytes written at m_partSize); false, with the
 // answer traced, when they are not a Windows program's.
 bool CurlClient::CheckLead(const char* data, size_t n) {
-    if (m_partSize >= 2 || m_lead.size() >= 2) return true;
-    m_lead.append(data, n < 2 - m_lead.size() ? n : 2 - m_lead.size());
-    if (m_lead.size() < 2 || StartsLikeProgram(m_lead.data(), m_lead.size())) return true;
+    if (m_partSize >= 2 || m_mark.Take(data, n)) return true;
     DEBUG_LOG(L"the answer is not the package: %s (status %ld)\r\n",
               Utils::ToWide(DescribeNonPackage(m_head.contentType), CP_UTF8).c_str(),
               m_head.status);

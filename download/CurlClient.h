@@ -5,6 +5,7 @@
 #include <string>
 
 #include "download/Downloader.h"
+#include "download/PackageStart.h"
 #include "download/ResponseHead.h"
 #include "download/ResumeRecord.h"
 #include "sys/UniqueHandle.h"
@@ -95,7 +96,7 @@ private:
     bool m_bodyChecked = false;    // the response's status and range were looked at
     ResponseHead m_head;
     ResponseHead m_resolutionHead;  // the last answer to a header-only request
-    std::string m_lead;            // the file's first two bytes, once received
+    ProgramMark m_mark;            // the file's first two bytes, as received
     bool m_notPackage = false;     // the body is not the package
     bool m_diskFull = false;       // a write found the disk full
     std::int64_t m_retryAfter = -1;

@@ -13,3 +13,8 @@ bool ReadDecimal(const std::string& text, std::size_t& pos, std::int64_t& value)
     }
     return pos > start;
 }
+
+bool ReadWholeDecimal(const std::string& text, std::int64_t& value) {
+    std::size_t pos = 0;
+    return ReadDecimal(text, pos, value) && pos == text.size();
+}

@@ -31,12 +31,6 @@ const int kPartFileFailed = -2;
 const wchar_t kSegmentTag[] = L"CMTCurlDownloader::downloadThreadFun";
 const wchar_t kWaitingTag[] = L"CMTCurlDownloader::waitForFinishThreadFun";
 
-std::int64_t ExistingSize(const std::wstring& path) {
-    struct _stati64 st;
-    if (_waccess(path.c_str(), 0) != 0 || _wstati64(path.c_str(), &st) != 0) return -1;
-    return st.st_size;
-}
-
 }  // namespace
 
 template <typename F>
@@ -140,7 +134,7 @@ void CMTCurlDownloader::Start_Down() {
     int index = 0;
     for (const SegmentRange& range : SplitSegments(m_fileLength)) {
         const std::wstring path = PartPath(index++);
-        std::int64_t present = ExistingSize(path);
+        std::int64_t present = PartFileSize(path);
         if (present < 0) present = 0;
         if (present > range.last - range.first + 1) {
             // More than the range holds: not bytes of this file's range.
@@ -238,7 +232,7 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode* part) {
     if (result == 0) {
         // Only a part file holding exactly the range's bytes is a complete segment.
         const std::int64_t size =
-            part->file ? _filelengthi64(_fileno(part->file.get())) : ExistingSize(part->partPath);
+            part->file ? _filelengthi64(_fileno(part->file.get())) : PartFileSize(part->partPath);
         if (size != part->Length()) {
             DEBUG_LOG(L"segment holds %lld of %lld bytes\r\n", static_cast<long long>(size),
                       static_cast<long long>(part->Length()));
@@ -369,20 +363,15 @@ size_t CMTCurlDownloader::WriteSegment(char* data, size_t size, size_t count, vo
         part->received = 0;
         return 0;
     }
-    if (part->nextOffset == 0) part->lead.clear();
-    if (part->nextOffset < 2 && part->lead.size() == static_cast<size_t>(part->nextOffset)) {
-        // The file's first bytes: a Windows program's, or the run stops.
-        const size_t take = static_cast<size_t>(n) < 2 - part->lead.size()
-                                ? static_cast<size_t>(n)
-                                : 2 - part->lead.size();
-        part->lead.append(data, take);
-        if (part->lead.size() == 2 && !StartsLikeProgram(part->lead.data(), 2)) {
-            DEBUG_LOG_AS(kSegmentTag, L"the answer is not the package: %s (status %ld)\r\n",
-                         Utils::ToWide(DescribeNonPackage(part->head.contentType), CP_UTF8).c_str(),
-                         part->head.status);
-            *part->stopCode = CurlClient::kNotPackage;
-            return 0;
-        }
+    // The file's first bytes: a Windows program's, or the run stops.
+    if (part->nextOffset == 0) part->mark.Reset();
+    if (part->nextOffset < 2 && part->mark.Taken() == static_cast<size_t>(part->nextOffset) &&
+        !part->mark.Take(data, static_cast<size_t>(n))) {
+        DEBUG_LOG_AS(kSegmentTag, L"the answer is not the package: %s (status %ld)\r\n",
+                     Utils::ToWide(DescribeNonPackage(part->head.contentType), CP_UTF8).c_str(),
+                     part->head.status);
+        *part->stopCode = CurlClient::kNotPackage;
+        return 0;
     }
     errno = 0;
     const size_t written = fwrite(data, 1, size * count, part->file.get());
@@ -441,7 +430,7 @@ bool CMTCurlDownloader::JoinParts() {
         DEBUG_LOG_AS(kWaitingTag, L"partPath::%s\r\n", path.c_str());
     }
     if (!Utils::CloseChecked(first)) ok = false;
-    if (ok && ExistingSize(PartPath(0)) != m_fileLength) ok = false;
+    if (ok && PartFileSize(PartPath(0)) != m_fileLength) ok = false;
     if (ok && _wrename(PartPath(0).c_str(), m_target.c_str()) != 0) ok = false;
     if (!ok) DeleteFileW(PartPath(0).c_str());
     return ok;

@@ -11,6 +11,7 @@
 
 #include "download/CurlHandle.h"
 #include "download/Downloader.h"
+#include "download/PackageStart.h"
 #include "download/ResponseHead.h"
 #include "download/ResumeRecord.h"
 #include "download/Segments.h"
@@ -32,7 +33,7 @@ struct DownloadPartNode {
     // Set to CurlClient::kNotPackage or kDiskFull when the whole run must stop: the answer
     // is not the package, or the disk is full.
     std::atomic<int>* stopCode = nullptr;
-    std::string lead;  // the file's first two bytes, once received (the segment at 0)
+    ProgramMark mark;  // the file's first two bytes, as received (the segment at 0)
     std::string validator;  // If-Range of a continued part (empty: none)
     CurlList headers;       // the request's extra headers
     // State of the running request.

@@ -6,6 +6,11 @@ bool StartsLikeProgram(const char* data, std::size_t size) {
     return size >= 2 && data[0] == 'M' && data[1] == 'Z';
 }
 
+bool ProgramMark::Take(const char* data, std::size_t size) {
+    if (m_lead.size() < 2) m_lead.append(data, size < 2 - m_lead.size() ? size : 2 - m_lead.size());
+    return m_lead.size() < 2 || StartsLikeProgram(m_lead.data(), m_lead.size());
+}
+
 std::string DescribeNonPackage(const std::string& contentType) {
     // The media type alone, printable and short: it comes from whoever answered.
     std::string type;

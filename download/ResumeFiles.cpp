@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <vector>
 
@@ -16,6 +18,12 @@ Utils::UniqueHandle OpenFile(const std::wstring& path, DWORD access, DWORD dispo
 }
 
 }  // namespace
+
+std::int64_t PartFileSize(const std::wstring& path) {
+    struct _stati64 st;
+    if (_wstati64(path.c_str(), &st) != 0) return -1;
+    return st.st_size;
+}
 
 bool FailedForSpace(int error, const std::wstring& target) {
     if (error == ENOSPC) return true;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "download/ResumeRecord.h"
@@ -16,6 +17,10 @@ const std::size_t kPartBufferSize = 256 * 1024;
 // folder's drive (a short write on a full disk may leave another errno: Wine's gives EINVAL).
 // Such a download stops at once.
 bool FailedForSpace(int error, const std::wstring& target);
+
+// Size of a part file (any file), or -1 when it cannot be queried. Wide file names: a folder
+// name outside the ANSI code page must not make the download fail.
+std::int64_t PartFileSize(const std::wstring& path);
 
 std::wstring SinglePartPath(const std::wstring& target);              // "<target>.part"
 std::wstring SegmentPartPath(const std::wstring& target, int index);  // "<target>_<index>"

@@ -16,11 +16,6 @@ bool Printable(const std::string& text) {
     return true;
 }
 
-bool WholeNumber(const std::string& text, std::int64_t& value) {
-    std::size_t pos = 0;
-    return ReadDecimal(text, pos, value) && pos == text.size();
-}
-
 bool IsMd5(const std::string& text) {
     if (text.size() != 32) return false;
     for (char c : text)
@@ -58,13 +53,13 @@ bool ParseResumeRecord(const std::string& text, ResumeRecord& record) {
         const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
         if (value.size() > kMaxValue || !Printable(value)) return false;
         std::int64_t number = 0;
-        if (key == "Type" && !type && WholeNumber(value, number) && number >= 1 && number <= 3) {
+        if (key == "Type" && !type && ReadWholeDecimal(value, number) && number >= 1 && number <= 3) {
             r.type = static_cast<int>(number);
             type = true;
         } else if (key == "Md5" && !md5 && (value.empty() || IsMd5(value))) {
             r.md5 = value;
             md5 = true;
-        } else if (key == "Length" && !length && WholeNumber(value, number) && number > 0) {
+        } else if (key == "Length" && !length && ReadWholeDecimal(value, number) && number > 0) {
             r.length = number;
             length = true;
         } else if (key == "Validator" && !validator) {

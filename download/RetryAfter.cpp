@@ -1,5 +1,7 @@
 #include "download/RetryAfter.h"
 
+#include "download/DecimalNumber.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -55,13 +57,7 @@ void Tokens(const std::string& text, std::string out[], int max, int& count) {
 }
 
 bool Number(const std::string& text, std::int64_t& value, std::size_t maxDigits) {
-    if (text.empty() || text.size() > maxDigits) return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
+    return text.size() <= maxDigits && ReadWholeDecimal(text, value);
 }
 
 bool TimeOfDay(const std::string& text, std::int64_t& seconds) {

@@ -56,12 +56,6 @@ void WinHttpDownloader::Run() {
 
 namespace {
 
-std::int64_t PartSize(const std::wstring& path) {
-    struct _stati64 st;
-    if (_wstati64(path.c_str(), &st) != 0) return -1;
-    return st.st_size;
-}
-
 bool EmptyFile(const std::wstring& path) {
     FILE* file = _wfopen(path.c_str(), L"wb");
     if (!file) return false;
@@ -87,7 +81,7 @@ std::int64_t WinHttpDownloader::ResumeOffset() {
             m_record.type = 2;
         }
     }
-    const std::int64_t size = PartSize(part);
+    const std::int64_t size = PartFileSize(part);
     if (size <= 0 || m_record.length <= 0 || size > m_record.length) return 0;
     return size;
 }
@@ -183,12 +177,9 @@ std::int64_t WinHttpDownloader::Attempt() {
         Send(DL_CODE_PROGRESS, done >= total ? 1.0 : double(done) / double(total), L"");
     });
     // The package is a Windows program: a body of another kind is refused at its first bytes.
-    std::string lead;
-    client.SetBodyCheck([&](const char* data, std::size_t size) {
-        if (offset != 0 || lead.size() >= 2) return true;
-        lead.append(data, size < 2 - lead.size() ? size : 2 - lead.size());
-        return lead.size() < 2 || StartsLikeProgram(lead.data(), lead.size());
-    });
+    ProgramMark mark;
+    client.SetBodyCheck(
+        [&](const char* data, std::size_t size) { return offset != 0 || mark.Take(data, size); });
     const bool ok = client.SendHttpRequest(L"GET");
     {
         std::lock_guard<std::mutex> guard(m_clientLock);
@@ -197,12 +188,12 @@ std::int64_t WinHttpDownloader::Attempt() {
     const int status = _wtoi(client.GetStatusCode().c_str());
     // Only a part holding the whole file, every byte read and written, is a download.
     const bool read = ok && status >= 200 && status < 300 && !client.BodyIncomplete();
-    const bool whole = complete || (read && total > 0 && PartSize(part) == total) ||
-                       (read && unknownLength && PartSize(part) > 0);
+    const bool whole = complete || (read && total > 0 && PartFileSize(part) == total) ||
+                       (read && unknownLength && PartFileSize(part) > 0);
     if (!whole || Stopping()) {
         DWORD error = client.GetLastError();
         if (ok && (status < 200 || status >= 300)) error = status;
-        if (ok && PartSize(part) > total && total > 0) {
+        if (ok && PartFileSize(part) > total && total > 0) {
             RemoveResumeFiles(m_target);  // more than the file: not its bytes
             m_adopted = false;
         }

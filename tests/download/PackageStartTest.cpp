@@ -14,6 +14,19 @@ TEST(PackageStartTest, AProgramStartsWithItsMark) {
     EXPECT_FALSE(StartsLikeProgram("", 0));
 }
 
+TEST(PackageStartTest, TheMarkMayArriveAByteAtATime) {
+    ProgramMark mark;
+    EXPECT_TRUE(mark.Take("M", 1));  // not known yet
+    EXPECT_EQ(mark.Taken(), 1u);
+    EXPECT_TRUE(mark.Take("Z\x90\x00", 3));
+    EXPECT_TRUE(mark.Take("<html>", 6));  // later blocks change nothing
+    EXPECT_EQ(mark.Taken(), 2u);
+    mark.Reset();
+    EXPECT_TRUE(mark.Take("<", 1));
+    EXPECT_FALSE(mark.Take("!DOCTYPE", 8));
+    EXPECT_FALSE(mark.Take("MZ", 2));
+}
+
 TEST(PackageStartTest, TellsWhatCameInstead) {
     const struct {
         const char* type;
