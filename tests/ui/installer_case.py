@@ -63,6 +63,25 @@ class InstallerCase(unittest.TestCase):
             run.kill()
         shutil.rmtree(self.work, ignore_errors=True)
 
+    def held_after_kill(self, folder):
+        """After an installer was killed mid-download: waits until the service has stopped
+        writing into the dead connections, then returns the bytes the part files in folder
+        hold and starts the service's counts afresh. What the killed process had received but
+        not read (its socket buffers) is lost with it and counted only before this."""
+        last, steady = -1, 0
+        end = time.time() + 15
+        while steady < 3 and time.time() < end:
+            now = self.service.body_bytes
+            steady = steady + 1 if now == last else 0
+            last = now
+            time.sleep(0.2)
+        names = ('.part', '_0', '_1')
+        held = sum(os.path.getsize(os.path.join(folder, '__Package_quillmoss.exe' + n))
+                   for n in names
+                   if os.path.exists(os.path.join(folder, '__Package_quillmoss.exe' + n)))
+        self.service.reset_stats()
+        return held
+
     @contextlib.contextmanager
     def drive_q(self, size):
         """A tmpfs of size (mount's words: "64m") as the prefix's drive Q: for the block;

@@ -138,20 +138,23 @@ class MainWindowTest(installer_case.WindowCase):
         """The window offers no way out while installing (its close button is hidden, a system
         close request ignored); ended from outside at half the package (kill -9, as the task
         manager does), the next window's install continues the part file it left: the service
-        sends at most 1.02 times the 64 MiB package (the fake package and a tail it ignores)."""
+        sends it at most what the part lacks and 2 % of the 64 MiB package (the fake package
+        and a tail it ignores)."""
         size = 64 * 1024 * 1024
         data = self.package + program_bytes(size - len(self.package), 9)
-        self.service.add('681', name='681.exe', data=data, rate=16 * 1024 * 1024)
+        self.service.add('681', name='681.exe', data=data, rate=8 * 1024 * 1024)
         self.package_scenario(self.successful_package())
         run = self.start()
         run.press_for_page('defaultInstallBtn', 2)
         iw.wait_for(lambda: self.service.body_bytes >= size // 2, 90, 'half of the package')
         run.kill()
+        held = self.held_after_kill(unix_path(self.default_folder()))
+        self.assertGreater(held, size // 4)
         run = self.start()
         run.press_for_page('defaultInstallBtn', (2, 3))
         self.wait_record()
         iw.wait_page(run.window, 3, timeout=60)
-        self.assertLessEqual(self.service.body_bytes, 1.02 * size)
+        self.assertLessEqual(self.service.body_bytes, size - held + 0.02 * size)
         self.assertEqual(run.press_for_exit('closebtn'), 0)
 
     def test_package_failure_shows_its_text_and_returns_to_page_0(self):

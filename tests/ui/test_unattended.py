@@ -473,12 +473,14 @@ class UnattendedTest(installer_case.InstallerCase):
         run.wait(timeout=60)
 
     def test_a_run_killed_half_way_is_continued_by_the_next(self):
-        """A 64 MiB package (the fake package and a tail it ignores) at 16 MiB/s; the
-        installer is killed once the service has sent half of it. The next run continues the
-        part files: the service sends at most 1.02 times the package in all."""
+        """A 64 MiB package (the fake package and a tail it ignores) at 4 MiB/s a connection;
+        the installer is killed once the service has sent half of it. The next run continues
+        the part files: the service sends it at most what they lack and 2 % of the package.
+        (Counted from the first byte, the bytes the killed process had received but not read
+        are lost too: in a loaded run once 1.078 times the package in all.)"""
         size = 64 * 1024 * 1024
         data = self.package + program_bytes(size - len(self.package), 8)
-        self.service.add('big64', name='big64.exe', data=data, rate=16 * 1024 * 1024)
+        self.service.add('big64', name='big64.exe', data=data, rate=4 * 1024 * 1024)
         env = dict(self.env)
         env.pop('DISPLAY', None)
         for dl_type in (1, 2, 3):
@@ -501,10 +503,12 @@ class UnattendedTest(installer_case.InstallerCase):
                         first.wait()
                 folder = unix_path(self.default_dir)
                 self.assertIn('__Package_quillmoss.exe.resume', os.listdir(folder))
+                held = self.held_after_kill(folder)
+                self.assertGreater(held, size // 4)
                 log = os.path.join(self.work, 'continued-%d.log' % dl_type)
                 self.assert_silent(0, '-log=' + winpath(log))
                 self.assert_records(self.default_dir)
-                self.assertLessEqual(self.service.body_bytes, 1.02 * size)
+                self.assertLessEqual(self.service.body_bytes, size - held + 0.02 * size)
                 self.assertTrue(any('continuing the part file' in line
                                     for line in self.log_lines(log)))
                 left = set(os.listdir(folder)) & {'__Package_quillmoss.exe' + suffix for suffix
