@@ -4,7 +4,6 @@
 
 #include "download/Downloader.h"
 #include "download/FileChecksum.h"
-#include "download/PackageLock.h"
 #include "download/PackageSignature.h"
 #include "download/RequiredPublisher.h"
 
@@ -40,14 +39,15 @@ bool ReportChecksumVerdict(ChecksumVerdict verdict, const std::wstring& target,
 }
 
 bool VerifyFinishedDownload(const std::wstring& target, const std::string& expectedMd5,
-                            Utils::UniqueHandle& lock, const wchar_t* mismatchText,
-                            const wchar_t* missingText, const wchar_t* source, bool& retried,
+                            const std::string& writtenMd5, Utils::UniqueHandle& lock,
+                            const wchar_t* mismatchText, const wchar_t* missingText,
+                            const wchar_t* source, bool& retried,
                             const std::function<void(int, double, const wchar_t*)>& send) {
-    lock = LockPackage(target);
     ChecksumVerdict verdict = ChecksumVerdict::Mismatch;
     if (lock) {
         verdict = expectedMd5.size() == 32
-                      ? CompareChecksum(expectedMd5, GetHandleMd5(lock.get()))
+                      ? CompareChecksum(expectedMd5, writtenMd5.empty() ? GetHandleMd5(lock.get())
+                                                                        : writtenMd5)
                       : ChecksumVerdict::Missing;
     }
     if (verdict != ChecksumVerdict::Mismatch && !RequiredPublisher().empty() &&

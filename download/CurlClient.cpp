@@ -159,19 +159,18 @@ int CurlClient::Start() {
                                          Utils::NowSeconds());
     } else {
         AdoptParts();
-        m_part.reset(_wfopen(partPath.c_str(), L"ab+"));
-        if (!m_part) result = kPartFileFailed;
+        if (!m_part.Open(partPath)) result = kPartFileFailed;
         else result = Transfer(static_cast<std::int64_t>(m_fileLength));
         if (result != 0)
             m_retryAfter = AskedRetrySeconds(m_head.status, m_head.retryAfter, Utils::NowSeconds());
     }
-    errno = 0;
-    if (!Utils::CloseChecked(m_part) && result == 0) {
-        result = CURLE_WRITE_ERROR;
-        if (FailedForSpace(errno, m_target)) m_diskFull = true;
+    if (m_part.IsOpen() && !m_part.Flush()) {
+        if (result == 0) result = CURLE_WRITE_ERROR;
+        if (m_part.DiskFull()) m_diskFull = true;
     }
     if (m_notPackage || m_diskFull) {
         // Nothing of this answer is worth keeping: the next address, or nothing, follows.
+        m_part.Close();
         RemoveResumeFiles(m_target);
         m_adopted = false;
         result = m_notPackage ? kNotPackage : kDiskFull;
@@ -179,17 +178,20 @@ int CurlClient::Start() {
     }
     if (result == 0) {
         // Only a part file of exactly the resolved length is a finished download.
-        const std::int64_t size = PartFileSize(partPath);
+        const std::int64_t size = m_part.Size();
         if (size < m_expected) {
             result = CURLE_PARTIAL_FILE;
         } else if (size > m_expected) {
+            m_part.Close();
             _wremove(partPath.c_str());
             result = CURLE_WRITE_ERROR;
         }
     }
+    // A failed attempt lets go of its part: whoever continues it (the next attempt, another
+    // address's downloader, a later run) opens and hashes it again.
+    if (result != 0) m_part.Close();
     if (result == 0) {
-        _wremove(m_target.c_str());
-        if (_wrename(partPath.c_str(), m_target.c_str()) != 0) result = kFinishFailed;
+        if (!m_part.Finish(m_target, m_finishedLock, m_writtenMd5)) result = kFinishFailed;
         _wremove(ResumeRecordPath(m_target).c_str());
         m_adopted = false;
     }
@@ -201,6 +203,11 @@ int CurlClient::Start() {
 
 // Takes the part file left beside the target when it holds bytes of the file just resolved
 // (an earlier run's, or an earlier address's), else removes it; once per resolved file.
+void CurlClient::TakeFinished(Utils::UniqueHandle& lock, std::string& md5) {
+    lock = std::move(m_finishedLock);
+    md5 = m_writtenMd5;
+}
+
 void CurlClient::AdoptParts() {
     ResumeRecord fresh;
     fresh.type = 1;
@@ -249,7 +256,7 @@ void CurlClient::Resolve(const std::string& url) {
 // written, or the first block shows it) empties the part file: the next attempt starts at 0.
 int CurlClient::Transfer(std::int64_t length) {
     m_expected = length;
-    m_partSize = PartFileSize(GetFilePath(true));
+    m_partSize = m_part.Size();
     if (m_partSize > length && !TruncatePart()) return kPartFileFailed;  // not this file's bytes
     // A part shorter than the program's mark is begun again: the mark is checked on arrival.
     if (m_partSize > 0 && m_partSize < 2 && !TruncatePart()) return kPartFileFailed;
@@ -261,8 +268,7 @@ int CurlClient::Transfer(std::int64_t length) {
     if (!transfer) return kNoHandle;
     m_transfer = transfer.get();
     CURL* h = m_transfer;
-    // Large buffers keep the number of socket reads and file writes low.
-    setvbuf(m_part.get(), nullptr, _IOFBF, kPartBufferSize);
+    // A large buffer keeps the number of socket reads low.
     curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
     CurlList headers(curl_slist_append(nullptr, "Connection: keep-alive"));
     curl_slist_append(headers.get(), "Accept-Encoding: gzip, deflate");
@@ -292,8 +298,7 @@ int CurlClient::Transfer(std::int64_t length) {
 
 // Empties the part file: its bytes cannot be continued.
 bool CurlClient::TruncatePart() {
-    std::fflush(m_part.get());
-    if (_chsize_s(_fileno(m_part.get()), 0) != 0) return false;
+    if (!m_part.Truncate()) return false;
     m_partSize = 0;
     m_resumeOffset = 0;
     m_mark.Reset();
@@ -458,14 +463,11 @@ size_t CurlClient::WriteToFile(char* data, size_t size, size_t count, void* clie
         return 0;
     }
     if (self->m_partSize == 0) self->NoteFreshStart();
-    errno = 0;
-    const size_t written = fwrite(data, 1, n, self->m_part.get());
-    if (written != n) {
-        const int error = errno;
-        DEBUG_LOG(L"writing the part file failed (%u of %u bytes, errno %d)\r\n",
-                  static_cast<unsigned>(written), static_cast<unsigned>(n), error);
-        if (FailedForSpace(error, self->m_target)) self->m_diskFull = true;
+    if (!self->m_part.Write(data, n)) {
+        DEBUG_LOG(L"writing the part file failed (%u bytes)\r\n", static_cast<unsigned>(n));
+        if (self->m_part.DiskFull()) self->m_diskFull = true;
+        return 0;
     }
-    self->m_partSize += static_cast<std::int64_t>(written);
-    return written;
+    self->m_partSize = self->m_part.Size();
+    return n;
 }

@@ -6,6 +6,7 @@
 
 #include "download/Downloader.h"
 #include "download/PackageStart.h"
+#include "download/PackageWriter.h"
 #include "download/ResponseHead.h"
 #include "download/ResumeRecord.h"
 #include "sys/UniqueHandle.h"
@@ -16,8 +17,9 @@ typedef void CURL;
 // transfers into "<target>.part" and renames it to the target once the part file holds
 // exactly the resolved length. A part file is continued by a later attempt, and by a later
 // run when its record (ResumeFiles.h) says it holds bytes of the same file (the same MD5 and
-// length, and an MD5 or a validator to tell them by); a resumed request carries If-Range. The finished file's MD5 is not computed
-// here: the downloader computes it from the locked target (VerifyFinishedDownload).
+// length, and an MD5 or a validator to tell them by); a resumed request carries If-Range.
+// The part file is written and hashed by a PackageWriter, which hands the finished file over
+// locked (TakeFinished); the downloader judges it (VerifyFinishedDownload).
 class CurlClient {
 public:
     using ProgressHook = void (*)(void* owner, double speed, double percent);
@@ -51,6 +53,9 @@ public:
     std::int64_t RetryAfter() const { return m_retryAfter; }
     // The address the last successful resolution reached; empty when none did.
     const std::string& FinalUrl() const { return m_finalUrl; }
+    // After a Start that returned 0: the lock on the target (null when it could not be taken)
+    // and its MD5 as written (empty when it must be computed through the lock).
+    void TakeFinished(Utils::UniqueHandle& lock, std::string& md5);
 
     // The header-only requests of the resolution. They follow redirections, give up when
     // nothing arrives for StallSeconds() and are aborted by Stop.
@@ -90,7 +95,9 @@ private:
     std::string m_finalUrl;
 
     // State of the running transfer.
-    Utils::UniqueFile m_part;
+    PackageWriter m_part;          // the part file, open during an attempt
+    Utils::UniqueHandle m_finishedLock;
+    std::string m_writtenMd5;
     std::int64_t m_expected = 0;   // the resolved length
     std::int64_t m_partSize = 0;   // bytes in the part file
     bool m_bodyChecked = false;    // the response's status and range were looked at

@@ -69,7 +69,9 @@ void CCurlDownloader::dlThreadFun() {
         }
         result = m_client.Start();
     }
-    if (!VerifyFinishedDownload(m_target, GetUrlMd5(m_client.FinalUrl()), m_packageLock,
+    std::string written;
+    m_client.TakeFinished(m_packageLock, written);
+    if (!VerifyFinishedDownload(m_target, GetUrlMd5(m_client.FinalUrl()), written, m_packageLock,
                                 kFileMd5Failed, kUrlMd5Missing, L"LibCurl", m_retried,
                                 [this](int c, double v, const wchar_t* t) { Send(c, v, t); }))
         return;

@@ -7,8 +7,9 @@
 #include <cerrno>
 #include <ctime>
 #include <io.h>
-#include <vector>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 #include "sys/DebugLog.h"
 #include "download/Checksum.h"
@@ -199,6 +200,18 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode* part) {
              static_cast<long long>(part->endOffset));
     CURL* h = part->handle.get();
     if (!h) return part->state = CURLE_FAILED_INIT;
+    if (!part->file.IsOpen()) {
+        if (!part->file.Open(part->partPath, part->firstOffset == 0)) return part->state = kPartFileFailed;
+        // What the file holds, which a failed write may have left short of what was counted.
+        part->received = part->file.Size();
+        part->nextOffset = part->firstOffset + part->file.Size();
+        if (part->nextOffset > part->endOffset) {
+            part->state = 0;
+            return 0;
+        }
+        snprintf(range, sizeof range, "%lld-%lld", static_cast<long long>(part->nextOffset),
+                 static_cast<long long>(part->endOffset));
+    }
     int options = 0;
     options |= curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     options |= curl_easy_setopt(h, CURLOPT_TIMEOUT, 0L);
@@ -224,26 +237,20 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode* part) {
     if (result != 0) DEBUG_LOG(L"error:%d:%s\r\n", result, CurlErrorText(result).c_str());
     else DEBUG_LOG(L"curl_easy_cleanup\r\n");
     curl_easy_reset(h);
-    errno = 0;
-    if (part->file && std::fflush(part->file.get()) != 0) {
-        if (FailedForSpace(errno, part->partPath)) *part->stopCode = CurlClient::kDiskFull;
+    if (!part->file.Flush()) {
+        if (part->file.DiskFull()) *part->stopCode = CurlClient::kDiskFull;
         if (result == 0) result = CURLE_WRITE_ERROR;
     }
-    if (result == 0) {
+    if (result == 0 && part->file.Size() != part->Length()) {
         // Only a part file holding exactly the range's bytes is a complete segment.
-        const std::int64_t size =
-            part->file ? _filelengthi64(_fileno(part->file.get())) : PartFileSize(part->partPath);
-        if (size != part->Length()) {
-            DEBUG_LOG(L"segment holds %lld of %lld bytes\r\n", static_cast<long long>(size),
-                      static_cast<long long>(part->Length()));
-            result = CURLE_PARTIAL_FILE;
-        }
+        DEBUG_LOG(L"segment holds %lld of %lld bytes\r\n",
+                  static_cast<long long>(part->file.Size()),
+                  static_cast<long long>(part->Length()));
+        result = CURLE_PARTIAL_FILE;
     }
-    errno = 0;
-    if (result == 0 && part->file && !Utils::CloseChecked(part->file)) {
-        if (FailedForSpace(errno, part->partPath)) *part->stopCode = CurlClient::kDiskFull;
-        result = CURLE_WRITE_ERROR;
-    }
+    // A failed attempt lets go of its part, which the next one opens (and hashes) again; a
+    // complete segment stays open for the join.
+    if (result != 0) part->file.Close();
     if (*part->stopCode != 0) result = *part->stopCode;
     part->state = result;
     return result;
@@ -265,7 +272,6 @@ int CMTCurlDownloader::FetchWithRetries(DownloadPartNode* part) {
         if (!Utils::SleepUnless(RetryPauseMs(asked, 400), *StopFlag())) break;
         result = downloadExe(part);
     }
-    if (part->file) part->file.reset();
     return result;
 }
 
@@ -297,9 +303,7 @@ std::unique_ptr<DownloadPartNode> CMTCurlDownloader::NewPart(const std::wstring&
         return part;
     }
     part->state = -1;
-    part->file.reset(_wfopen(part->partPath.c_str(), L"ab+"));
-    if (!part->file) part->state = kPartFileFailed;
-    else setvbuf(part->file.get(), nullptr, _IOFBF, kPartBufferSize);
+    if (!part->file.Open(part->partPath, part->firstOffset == 0)) part->state = kPartFileFailed;
     return part;
 }
 
@@ -332,7 +336,7 @@ size_t CMTCurlDownloader::ReadSegmentHeader(char* data, size_t size, size_t coun
 // again from its first byte.
 size_t CMTCurlDownloader::WriteSegment(char* data, size_t size, size_t count, void* node) {
     DownloadPartNode* part = static_cast<DownloadPartNode*>(node);
-    if (!part || !part->file || part->nextOffset > part->endOffset) return 0;
+    if (!part || !part->file.IsOpen() || part->nextOffset > part->endOffset) return 0;
     if (!part->bodyChecked) {
         part->bodyChecked = true;
         const BodyFit fit = part->wholeFile
@@ -345,8 +349,7 @@ size_t CMTCurlDownloader::WriteSegment(char* data, size_t size, size_t count, vo
         }
         if (fit != BodyFit::Expected && part->wholeFile) {
             // A resumed whole-file stream answered from byte 0 (or unusably): start afresh.
-            std::fflush(part->file.get());
-            _chsize_s(_fileno(part->file.get()), 0);
+            part->file.Truncate();
             part->nextOffset = part->firstOffset;
             part->received = 0;
             if (fit != BodyFit::WholeFile) return 0;
@@ -357,8 +360,7 @@ size_t CMTCurlDownloader::WriteSegment(char* data, size_t size, size_t count, vo
     const std::int64_t n = static_cast<std::int64_t>(size * count);
     if (part->nextOffset + n - 1 > part->endOffset) {
         DEBUG_LOG(L"segment body runs past byte %lld\r\n", static_cast<long long>(part->endOffset));
-        std::fflush(part->file.get());
-        _chsize_s(_fileno(part->file.get()), 0);
+        part->file.Truncate();
         part->nextOffset = part->firstOffset;
         part->received = 0;
         return 0;
@@ -373,13 +375,13 @@ size_t CMTCurlDownloader::WriteSegment(char* data, size_t size, size_t count, vo
         *part->stopCode = CurlClient::kNotPackage;
         return 0;
     }
-    errno = 0;
-    const size_t written = fwrite(data, 1, size * count, part->file.get());
-    if (written != size * count && FailedForSpace(errno, part->partPath))
-        *part->stopCode = CurlClient::kDiskFull;
-    part->nextOffset += static_cast<std::int64_t>(written);
-    part->received += static_cast<std::int64_t>(written);
-    return written;
+    if (!part->file.Write(data, static_cast<size_t>(n))) {
+        if (part->file.DiskFull()) *part->stopCode = CurlClient::kDiskFull;
+        return 0;
+    }
+    part->nextOffset += n;
+    part->received += n;
+    return static_cast<size_t>(n);
 }
 
 int CMTCurlDownloader::OnProgress(void* owner, std::int64_t, std::int64_t, std::int64_t,
@@ -409,30 +411,28 @@ int CMTCurlDownloader::OnProgress(void* owner, std::int64_t, std::int64_t, std::
     return 0;
 }
 
-// Appends parts 1.. to part 0 and puts the result at the target path; false when a write,
-// the close or the rename failed (the target is then not there).
+// Appends parts 1.. to part 0 (hashed as they are appended) and hands the result over at the
+// target path, locked (m_packageLock, m_writtenMd5); false when a read, a write or the hand-over
+// failed (the target is then not there).
 bool CMTCurlDownloader::JoinParts() {
-    Utils::UniqueFile first(_wfopen(PartPath(0).c_str(), L"ab+"));
-    if (!first) return false;
+    if (m_parts.empty()) return false;
+    PackageWriter& first = m_parts.front()->file;
+    if (!first.IsOpen() && !first.Open(PartPath(0))) return false;
     bool ok = true;
-    std::vector<char> block(1024 * 1024);
-    for (int i = 1; i < static_cast<int>(m_parts.size()) && ok; ++i) {
-        const std::wstring path = PartPath(i);
-        Utils::UniqueFile next(_wfopen(path.c_str(), L"rb"));
-        if (!next) {
-            ok = false;
-            break;
-        }
-        size_t read;
-        while (ok && (read = fread(block.data(), 1, block.size(), next.get())) > 0)
-            ok = fwrite(block.data(), 1, read, first.get()) == read;
-        if (ferror(next.get())) ok = false;
-        DEBUG_LOG_AS(kWaitingTag, L"partPath::%s\r\n", path.c_str());
+    int index = 1;
+    for (auto part = std::next(m_parts.begin()); part != m_parts.end() && ok; ++part, ++index) {
+        PackageWriter& next = (*part)->file;
+        ok = (next.IsOpen() || next.Open(PartPath(index), false)) &&
+             next.ReadAll([&first](const char* data, size_t n) { return first.Write(data, n); });
+        next.Close();
+        DEBUG_LOG_AS(kWaitingTag, L"partPath::%s\r\n", PartPath(index).c_str());
     }
-    if (!Utils::CloseChecked(first)) ok = false;
-    if (ok && PartFileSize(PartPath(0)) != m_fileLength) ok = false;
-    if (ok && _wrename(PartPath(0).c_str(), m_target.c_str()) != 0) ok = false;
-    if (!ok) DeleteFileW(PartPath(0).c_str());
+    if (ok && (!first.Flush() || first.Size() != m_fileLength)) ok = false;
+    if (ok && !first.Finish(m_target, m_packageLock, m_writtenMd5)) ok = false;
+    if (!ok) {
+        first.Close();
+        DeleteFileW(PartPath(0).c_str());
+    }
     return ok;
 }
 
@@ -475,7 +475,7 @@ void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* self) {
                 self->Send(code, value, text);
             };
             if (!VerifyFinishedDownload(self->m_target, self->m_expectedMd5,
-                                        self->m_packageLock, kFileMd5Failed, kUrlMd5Missing,
+                                        self->m_writtenMd5, self->m_packageLock, kFileMd5Failed, kUrlMd5Missing,
                                         L"LibCurl", self->m_retried, send))
                 return;
             DEBUG_LOG(L"finish recv\r\n");

@@ -12,6 +12,7 @@
 #include "download/CurlHandle.h"
 #include "download/Downloader.h"
 #include "download/PackageStart.h"
+#include "download/PackageWriter.h"
 #include "download/ResponseHead.h"
 #include "download/ResumeRecord.h"
 #include "download/Segments.h"
@@ -19,7 +20,7 @@
 
 // One byte range of the segmented download, fetched into its own part file.
 struct DownloadPartNode {
-    Utils::UniqueFile file;
+    PackageWriter file;            // the part file (the segment at 0 hashed as it is written)
     std::int64_t firstOffset = 0;  // absolute position of the range's first byte
     std::int64_t nextOffset = 0;   // absolute position of the next byte to fetch
     std::int64_t endOffset = 0;    // absolute position of the last byte, inclusive
@@ -88,6 +89,7 @@ private:
     std::string m_finalUrl;
     std::int64_t m_fileLength = -1;
     std::string m_expectedMd5;
+    std::string m_writtenMd5;  // the joined file's MD5 as written (empty: hash it again)
     std::mutex m_progressLock;  // guards the two progress fields below
     double m_lastPercent = 0.0;
     std::int64_t m_lastProgressTime = 0;

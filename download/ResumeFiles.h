@@ -10,7 +10,7 @@
 // them apart from the package and remove another downloader's.
 // The write buffer of a part file: large enough for few writes, small enough that a run
 // killed at any moment loses little of what it had received.
-const std::size_t kPartBufferSize = 256 * 1024;
+const std::size_t kPartBufferSize = 1024 * 1024;
 
 // Whether a write (or the flush of a close) into a part file beside target failed for lack
 // of space: errno ENOSPC as the write left it, or less than a write buffer free on the

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "download/Pattern.h"
-#include "download/ResumeFiles.h"
+#include "download/PackageWriter.h"
 #include "sys/TextConversion.h"
 #include "sys/UniqueHandle.h"
 
@@ -316,30 +316,27 @@ bool WinHttpClient::ReadBody(void* request) {
     m_writeFailed = false;
     m_refused = false;
     m_diskFull = false;
-    // The response file stays open for the whole body; every write is checked.
-    Utils::UniqueFile file;
-    if (!m_responseFile.empty()) {
-        file.reset(_wfopen(m_responseFile.c_str(), L"ab+"));
-        if (!file) {
-            ReportFileProblem(L"Failed to open response file. Error code: %d", m_lastError);
-            m_writeFailed = true;
-        } else {
-            setvbuf(file.get(), nullptr, _IOFBF, m_fileBufferSize);
-        }
+    if (m_writer && !m_writer->IsOpen()) {
+        ReportFileProblem(L"Failed to open response file. Error code: %d", m_lastError);
+        m_writeFailed = true;
     }
-    // Large reads: one call per megabyte rather than per network packet.
+    // Large reads: one call per megabyte rather than per network packet. A body going to a
+    // file is read as the bare loop reads it, without asking first how much is there.
     std::vector<char> block(1024 * 1024);
     for (;;) {
         if (m_aborted) break;
-        DWORD available = 0;
-        if (!WinHttpQueryDataAvailable(request, &available)) {
-            m_lastError = ::GetLastError();
-            m_readFailed = true;
-            break;
+        DWORD want = static_cast<DWORD>(block.size());
+        if (!m_writer) {
+            DWORD available = 0;
+            if (!WinHttpQueryDataAvailable(request, &available)) {
+                m_lastError = ::GetLastError();
+                m_readFailed = true;
+                break;
+            }
+            if (available == 0) break;
+            if (available > block.size()) block.resize(available);
+            want = available;
         }
-        if (available == 0) break;
-        if (available > block.size()) block.resize(available);
-        const DWORD want = m_responseFile.empty() ? available : static_cast<DWORD>(block.size());
         DWORD read = 0;
         if (!WinHttpReadData(request, block.data(), want, &read)) {
             m_lastError = ::GetLastError();
@@ -351,16 +348,13 @@ bool WinHttpClient::ReadBody(void* request) {
             m_refused = true;
             break;
         }
-        if (!m_responseFile.empty()) {
-            if (file && !m_writeFailed) {
-                errno = 0;
-                if (fwrite(block.data(), 1, read, file.get()) != read) {
-                    ReportFileProblem(L"Failed to write response data. Error code: %d",
-                                      m_lastError);
-                    m_writeFailed = true;
-                    m_diskFull = FailedForSpace(errno, m_responseFile);
-                    break;  // nothing more can be kept
-                }
+        if (m_writer) {
+            if (m_writeFailed) break;  // nothing more can be kept
+            if (!m_writer->Write(block.data(), read)) {
+                ReportFileProblem(L"Failed to write response data. Error code: %d", m_lastError);
+                m_writeFailed = true;
+                m_diskFull = m_writer->DiskFull();
+                break;
             }
         } else {
             try {
@@ -378,10 +372,9 @@ bool WinHttpClient::ReadBody(void* request) {
         m_bodyLength += read;
         if (m_progress) m_progress(m_bodyLength);
     }
-    errno = 0;
-    if (file && !Utils::CloseChecked(file)) {
+    if (m_writer && !m_writeFailed && !m_writer->Flush()) {
         m_writeFailed = true;
-        if (FailedForSpace(errno, m_responseFile)) m_diskFull = true;
+        m_diskFull = m_writer->DiskFull();
     }
     return true;
 }

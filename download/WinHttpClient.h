@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class PackageWriter;
+
 // One HTTP exchange (GET or POST) through the system's WinHTTP, with timeouts, relaxed
 // certificate checks for HTTPS, extra headers and cookies, a named proxy or the user's proxy
 // configuration, and up to three attempts. The body goes to memory or is appended to a file.
@@ -31,11 +33,9 @@ public:
     void SetUserAgent(const std::wstring& agent) { m_userAgent = agent; }
     void SetForceCharset(bool on) { m_forceCharset = on; }
     void SetTimeouts(int resolve, int connect, int send, int receive);
-    // The body is appended to this file, through a write buffer of bufferSize bytes.
-    void SetResponseFilePath(const std::wstring& path, std::size_t bufferSize = 1024 * 1024) {
-        m_responseFile = path;
-        m_fileBufferSize = bufferSize;
-    }
+    // The body is appended through this writer, open on its file (the caller's), instead of
+    // being kept in memory.
+    void SetResponseWriter(PackageWriter* writer) { m_writer = writer; }
     // Called after each block of the body with the bytes read so far.
     void SetBodyProgress(std::function<void(std::int64_t)> progress) { m_progress = std::move(progress); }
     // Called once the response's headers are in (GetStatusCode and the header getters
@@ -113,8 +113,7 @@ private:
     std::wstring m_location;
     int m_resolveTimeout = 0, m_connectTimeout = 60000, m_sendTimeout = 30000,
         m_receiveTimeout = 30000;
-    std::wstring m_responseFile;
-    std::size_t m_fileBufferSize = 1024 * 1024;
+    PackageWriter* m_writer = nullptr;
     std::wstring m_finalUrl;
     std::function<void(std::int64_t)> m_progress;
     std::function<bool(const char*, std::size_t)> m_check;

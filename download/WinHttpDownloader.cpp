@@ -8,6 +8,7 @@
 #include "download/Checksum.h"
 #include "download/ChecksumCheck.h"
 #include "download/PackageStart.h"
+#include "download/PackageWriter.h"
 #include "download/ResponseHead.h"
 #include "download/ResumeFiles.h"
 #include "download/RetryAfter.h"
@@ -54,16 +55,6 @@ void WinHttpDownloader::Run() {
     }
 }
 
-namespace {
-
-bool EmptyFile(const std::wstring& path) {
-    FILE* file = _wfopen(path.c_str(), L"wb");
-    if (!file) return false;
-    return fclose(file) == 0;
-}
-
-}  // namespace
-
 // The part file this attempt continues (its size), or 0 when it begins afresh. Once per
 // downloader an earlier run's part is taken only with a record of this downloader that can
 // tell the file by an MD5 or a validator; later attempts continue their own part.
@@ -99,7 +90,9 @@ std::int64_t WinHttpDownloader::Attempt() {
     DeleteFileW(m_target.c_str());  // a package of an earlier download is not this one
     std::int64_t offset = ResumeOffset();
     const bool resuming = offset > 0;
-    if (offset == 0 && !EmptyFile(part)) {
+    // The part is written and hashed through this writer; a failed attempt lets go of it.
+    PackageWriter writer;
+    if (!writer.Open(part) || (offset == 0 && !writer.Truncate())) {
         const DWORD error = ::GetLastError();
         {
             std::lock_guard<std::mutex> guard(m_clientLock);
@@ -116,7 +109,7 @@ std::int64_t WinHttpDownloader::Attempt() {
         client.SetAdditionalRequestHeaders(headers);
         DEBUG_LOG(L"continuing the part file from byte %lld\r\n", static_cast<long long>(offset));
     }
-    client.SetResponseFilePath(part, kPartBufferSize);
+    client.SetResponseWriter(&writer);
     std::int64_t total = -1;  // the file's length, once the answer tells it
     bool complete = false;    // a 416: the part already holds the whole file
     bool unknownLength = false;  // a 200 without Content-Length: its body up to the close
@@ -152,13 +145,13 @@ std::int64_t WinHttpDownloader::Attempt() {
             m_record.type = 2;
             offset = 0;
             unknownLength = true;
-            return EmptyFile(part);
+            return writer.Truncate();
         }
         // The whole file (the first request, or the file changed since the part began):
         // the part begins again with this body, and its record names this answer.
         if (offset > 0) DEBUG_LOG(L"the file has changed: its part file begins again\r\n");
         offset = 0;
-        if (!EmptyFile(part)) return false;
+        if (!writer.Truncate()) return false;
         m_record.md5 = md5.size() == 32 ? md5 : std::string();
         m_record.length = client.GetContentLength64();
         m_record.validator = ChooseValidator(Utils::ToNarrow(client.GetETag(), CP_UTF8),
@@ -188,12 +181,14 @@ std::int64_t WinHttpDownloader::Attempt() {
     const int status = _wtoi(client.GetStatusCode().c_str());
     // Only a part holding the whole file, every byte read and written, is a download.
     const bool read = ok && status >= 200 && status < 300 && !client.BodyIncomplete();
-    const bool whole = complete || (read && total > 0 && PartFileSize(part) == total) ||
-                       (read && unknownLength && PartFileSize(part) > 0);
+    const std::int64_t size = writer.Size();
+    const bool whole = complete || (read && total > 0 && size == total) ||
+                       (read && unknownLength && size > 0);
     if (!whole || Stopping()) {
+        writer.Close();
         DWORD error = client.GetLastError();
         if (ok && (status < 200 || status >= 300)) error = status;
-        if (ok && PartFileSize(part) > total && total > 0) {
+        if (ok && size > total && total > 0) {
             RemoveResumeFiles(m_target);  // more than the file: not its bytes
             m_adopted = false;
         }
@@ -229,17 +224,18 @@ std::int64_t WinHttpDownloader::Attempt() {
         Send(DL_CODE_FAIL, error, L"WinHttp");
         return -1;
     }
-    // The finished part becomes the package; its record goes with it.
-    DeleteFileW(m_target.c_str());
-    const bool renamed = MoveFileW(part.c_str(), m_target.c_str()) != FALSE;
+    // The finished part becomes the package, handed over locked; its record goes with it.
+    std::string written;
+    const bool handed = writer.Finish(m_target, m_packageLock, written);
+    const DWORD handError = ::GetLastError();
     RemoveResumeFiles(m_target);
     m_adopted = false;
-    if (!renamed) {
-        Send(DL_CODE_FAIL, ::GetLastError(), L"WinHttp");
+    if (!handed) {
+        Send(DL_CODE_FAIL, handError, L"WinHttp");
         return -1;
     }
     const std::string expected = GetUrlMd5(Utils::ToNarrow(client.GetFinalUrl(), CP_UTF8));
-    if (!VerifyFinishedDownload(m_target, expected, m_packageLock, kFileMd5Failed,
+    if (!VerifyFinishedDownload(m_target, expected, written, m_packageLock, kFileMd5Failed,
                                 kUrlMd5Missing, L"WinHttp", m_retried,
                                 [this](int c, double v, const wchar_t* t) { Send(c, v, t); }))
         return -1;

@@ -2,6 +2,7 @@
 
 #include "CliOutput.h"
 #include "Commands.h"
+#include "download/PackageWriter.h"
 #include "download/WinHttpClient.h"
 #include "sys/TextConversion.h"
 
@@ -14,10 +15,14 @@ int RunHttpCommand(const std::vector<std::wstring>& args) {
                   L"[--cookie=TEXT]\n");
         return 2;
     }
+    PackageWriter file;  // outlives the client, which writes through it
     WinHttpClient client(args[1]);
     std::wstring value;
     for (size_t i = 2; i < args.size(); ++i) {
-        if (ReadOption(args[i], L"--file", value)) client.SetResponseFilePath(value);
+        if (ReadOption(args[i], L"--file", value)) {
+            file.Open(value, false);  // a file that cannot be opened is reported by the client
+            client.SetResponseWriter(&file);
+        }
         else if (ReadOption(args[i], L"--data", value))
             client.SetAdditionalDataToSend(Utils::ToNarrow(value, CP_UTF8));
         else if (ReadOption(args[i], L"--header", value)) client.SetAdditionalRequestHeaders(value);
