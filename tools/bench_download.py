@@ -3,9 +3,10 @@
 1. 256 MiB from nginx on loopback to a verified file: our single-stream download (transfer
    and MD5 check) against curl.exe from the same libcurl build under the same Wine followed by
    the host's md5sum. Target: ours/baseline <= 1.15; our peak working set under 32 MiB.
-   Against curl.exe alone (transfer only, no checksum pass): <= 1.05.
-   The WinHTTP downloader (type 2) against ours (type 1): <= 1.5; and against a bare WinHTTP
-   read loop (1 MiB buffer, file kept open), its own limit under this Wine (printed).
+   Three rounds, each printed; in every one, ours (verified) against curl.exe alone (transfer
+   only, no checksum): <= 1.0, and the WinHTTP downloader (type 2, verified) against a bare
+   WinHTTP read loop (1 MiB buffer, file kept open, no checksum): <= 1.1.
+   The WinHTTP downloader against ours (type 1): <= 1.5.
 2. 64 MiB at 8 MiB/s per connection: segmented against single-stream. Target: <= 0.6.
 3. A transfer dropped at 50 % and resumed: bytes sent / file size. Target: <= 1.05.
 
@@ -92,13 +93,15 @@ def main():
         assert p2.stdout.split()[0].decode() == server.md5
         return s1 + s2
 
+    rounds = []
     try:
         ours()  # warm the caches once
         t_base = best_of(3, baseline)
-        t_ours = best_of(3, ours)
-        t_curl = best_of(3, curl_alone)
-        t_win = best_of(3, lambda: ours(2))
-        t_bare = best_of(3, bare_winhttp)
+        # Three rounds, each measuring every contender once, one after the other: a ratio
+        # compares runs made under the same conditions, and each round's is printed.
+        for _ in range(3):
+            rounds.append({'ours': ours(), 'curl': curl_alone(), 'win': ours(2),
+                           'bare': bare_winhttp()})
     finally:
         server.stop()
     with open(ours_target, 'rb') as f:
@@ -106,20 +109,26 @@ def main():
         for block in iter(lambda: f.read(MIB), b''):
             digest.update(block)
     assert digest.hexdigest() == server.md5
+    t_ours = min(r['ours'] for r in rounds)
     ratio = t_ours / t_base
     results.append(('single-stream vs curl.exe+md5sum (256 MiB)', ratio, 1.15))
     print('throughput: ours %.1f MB/s, baseline %.1f MB/s, ratio %.3f' %
           (256 * MIB / t_ours / 1e6, 256 * MIB / t_base / 1e6, ratio))
     print('peak working set of our process: %.1f MiB (target < 32 MiB)' % (peak[0] / MIB))
     results.append(('peak working set MiB', peak[0] / MIB, 32))
-    print('curl.exe alone %.1f MB/s; ours (verified) / curl.exe alone %.3f' %
-          (256 * MIB / t_curl / 1e6, t_ours / t_curl))
-    results.append(('single-stream (verified) vs curl.exe alone', t_ours / t_curl, 1.05))
-    print('WinHTTP downloader %.1f MB/s, bare WinHTTP loop %.1f MB/s' %
-          (256 * MIB / t_win / 1e6, 256 * MIB / t_bare / 1e6))
+    for i, r in enumerate(rounds, 1):
+        print('round %d: ours (verified) %.1f MB/s, curl.exe alone %.1f MB/s, ratio %.3f; '
+              'WinHTTP downloader %.1f MB/s, bare WinHTTP loop %.1f MB/s, ratio %.3f' %
+              (i, 256 * MIB / r['ours'] / 1e6, 256 * MIB / r['curl'] / 1e6,
+               r['ours'] / r['curl'], 256 * MIB / r['win'] / 1e6, 256 * MIB / r['bare'] / 1e6,
+               r['win'] / r['bare']))
+    # Every round must meet the targets: the worst of the three is the figure.
+    results.append(('single-stream (verified) vs curl.exe alone, worst of 3',
+                    max(r['ours'] / r['curl'] for r in rounds), 1.0))
+    results.append(('WinHTTP downloader vs bare WinHTTP loop, worst of 3',
+                    max(r['win'] / r['bare'] for r in rounds), 1.1))
+    t_win = min(r['win'] for r in rounds)
     results.append(('WinHTTP downloader (type 2) vs single-stream', t_win / t_ours, 1.5))
-    print('WinHTTP downloader / bare WinHTTP loop: %.3f (the limit of WinHTTP here)'
-          % (t_win / t_bare))
     for path in (ours_target, base_target):
         os.remove(path)
 
