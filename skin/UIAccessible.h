@@ -22,6 +22,9 @@ class CUIManager;
 // pages change. Each control describes itself (CControlUI: role, name, value, state); this
 // object only asks them.
 //
+// A control reads as unavailable, and can be neither focused nor pressed by a reader, while it
+// or a container above it is disabled or while its window is (a modal prompt is open over it).
+//
 // The calls arrive on the window's thread (a single-threaded apartment, see CUIManager::Init);
 // a call from any other thread, or after the window has gone, is refused.
 class CUIAccessible final : public IAccessible {
@@ -38,7 +41,8 @@ public:
     // A control's child id; 0 when it is none.
     static long ChildIdOf(const CUIManager& manager, const CControlUI* control);
     // Carries out a control's default action (posted by accDoDefaultAction, so that a prompt
-    // the action opens does not hold the screen reader's call).
+    // the action opens does not hold the screen reader's call); nothing when the control is
+    // out of reach by then.
     static void DoDefaultAction(CControlUI* control);
 
     // IUnknown
