@@ -30,14 +30,14 @@ void CControlUI::SetVisible(bool visible) {
     if (m_layout.visible == visible) return;
     m_layout.visible = visible;
     NeedParentUpdate();
-    if (m_manager) m_manager->OnShownChanged(this);
+    if (m_manager) m_manager->OnReachChanged(this);
 }
 
 void CControlUI::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
     Invalidate();
-    NotifyAccessible(EVENT_OBJECT_STATECHANGE);
+    if (m_manager) m_manager->OnReachChanged(this);  // the focus leaves it, as when hidden
 }
 
 void CControlUI::SetBkImage(const std::wstring& image) {
