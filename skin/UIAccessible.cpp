@@ -173,6 +173,7 @@ AccFacts CUIAccessible::FactsOf(const CControlUI& control) const {
     f.focused = m_manager->GetFocus() == &control && WindowHasFocus();
     f.checked = control.IsChecked();
     f.isDefault = control.IsDefaultButton();
+    f.named = !control.AccessibleName().empty();
     return f;
 }
 

@@ -17,9 +17,10 @@ class CUIManager;
 // area: its role, name and description are the window's (CUIManager::SetAccessibleWindow, the
 // current page's accname, the window title). Its simple children, with ids 1, 2 and so on in
 // document order, are the controls of the tree that report a role (AccessibleRules.h): every
-// control with a text or a name and every control that takes input. Controls on hidden pages
-// stay children and report themselves invisible, so an id names the same control while the
-// pages change. Each control describes itself (CControlUI: role, name, value, state); this
+// control that takes input and every label the skin gave a text or a name. Which controls
+// these are never depends on what they show: controls on hidden pages stay children and report
+// themselves invisible, and so does a label while its text is empty, so an id names the same
+// control while the pages and texts change. Each control describes itself (CControlUI: role, name, value, state); this
 // object only asks them.
 //
 // A control reads as unavailable, and can be neither focused nor pressed by a reader, while it

@@ -67,7 +67,9 @@ void CControlUI::NotifyAccessible(DWORD event) {
 }
 
 AccRole CControlUI::AccessibleRole() const {
-    return ReportedRole(OwnRole(), m_givenRole, !AccessibleName().empty());
+    const bool namedInSkin =
+        m_textInSkin || !m_accName.empty() || !GetCustomAttribute(L"tooltip").empty();
+    return ReportedRole(OwnRole(), m_givenRole, namedInSkin);
 }
 
 std::wstring CControlUI::AccessibleName() const {
@@ -81,6 +83,7 @@ std::wstring CControlUI::GetCustomAttribute(const std::wstring& name) const {
 }
 
 void CControlUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
+    if (name == L"text") m_textInSkin = !value.empty();
     if (ApplyLayoutAttribute(m_layout, name, value)) {
         // the size, place, text or visibility
     } else if (name == L"bkcolor") {
