@@ -20,8 +20,8 @@ class CUIManager;
 // control that takes input and every label the skin gave a text or a name. Which controls
 // these are never depends on what they show: controls on hidden pages stay children and report
 // themselves invisible, and so does a label while its text is empty, so an id names the same
-// control while the pages and texts change. Each control describes itself (CControlUI: role, name, value, state); this
-// object only asks them.
+// control while the pages and texts change. Each control describes itself (CControlUI: role,
+// name, value, state); this object only asks them.
 //
 // A control reads as unavailable, and can be neither focused nor pressed by a reader, while it
 // or a container above it is disabled or while its window is (a modal prompt is open over it).
