@@ -4,15 +4,15 @@
 
 namespace Skin {
 
-AccRole ReportedRole(AccRole own, AccRole given, bool hasName) {
+AccRole ReportedRole(AccRole own, AccRole given, bool namedInSkin) {
     if (given != AccRole::None) return given;
-    if (own == AccRole::StaticText && !hasName) return AccRole::None;
+    if (own == AccRole::StaticText && !namedInSkin) return AccRole::None;
     return own;
 }
 
 std::uint32_t AccStateOf(const AccFacts& f) {
     std::uint32_t state = 0;
-    if (!f.shown) state |= kAccInvisible;
+    if (!f.shown || (f.role == AccRole::StaticText && !f.named)) state |= kAccInvisible;
     if (f.takesFocus && f.shown && f.enabled) state |= kAccFocusable;
     if (f.focused && f.shown) state |= kAccFocused;
     if (!f.enabled) state |= kAccUnavailable;

@@ -42,16 +42,20 @@ struct AccFacts {
     bool focused = false;     // it has the keyboard focus and its window has the system's
     bool checked = false;     // a ticked option or check box
     bool isDefault = false;   // a default button
+    bool named = true;        // it has a name now
 };
 
 // The role a control reports: the one the window code gave it, else its own; a label (static
-// text) without any name is a picture or a spacer and reports none, so it is no child.
-AccRole ReportedRole(AccRole own, AccRole given, bool hasName);
+// text) that the skin gave nothing to read (no text, accname or tooltip) is a picture or a
+// spacer and reports none, so it is no child. What a label shows later does not change its
+// role: a label whose text empties stays a child, so the children's ids never shift.
+AccRole ReportedRole(AccRole own, AccRole given, bool namedInSkin);
 
-// The state bits: invisible when not shown; focusable when Tab stops at it, focused when it
-// has the focus; unavailable when disabled; checked for a ticked check box or radio button
-// only (a check box that serves as a link is no longer one); default for a default push
-// button; read-only for static text and progress bars; linked for links.
+// The state bits: invisible when not shown, and for static text without a name (a label whose
+// text is empty now); focusable when Tab stops at it, focused when it has the focus;
+// unavailable when disabled; checked for a ticked check box or radio button only (a check box
+// that serves as a link is no longer one); default for a default push button; read-only for
+// static text and progress bars; linked for links.
 std::uint32_t AccStateOf(const AccFacts& facts);
 
 // A control's name: the skin's accname, else its text, else its tooltip.

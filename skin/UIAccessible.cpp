@@ -57,6 +57,19 @@ void SetChildVariant(VARIANT* v, long id) {
     v->lVal = id;
 }
 
+// Whether the control takes input: it and every container above it are enabled, and so is its
+// window (a modal prompt disables the window under it for as long as it is open).
+bool EnabledForInput(const CControlUI& control) {
+    const CUIManager* manager = control.GetManager();
+    const HWND window = manager ? manager->GetPaintWindow() : nullptr;
+    return CUIManager::IsEnabledInTree(&control) && window && IsWindowEnabled(window);
+}
+
+// Whether a reader may act on the control now: enabled for input and shown.
+bool Actionable(const CControlUI& control) {
+    return EnabledForInput(control) && CUIManager::IsShown(&control);
+}
+
 }  // namespace
 
 CUIAccessible::CUIAccessible(CUIManager& manager)
@@ -80,7 +93,8 @@ long CUIAccessible::ChildIdOf(const CUIManager& manager, const CControlUI* contr
 }
 
 void CUIAccessible::DoDefaultAction(CControlUI* control) {
-    if (!control || !control->IsEnabled() || !CUIManager::IsShown(control)) return;
+    // Asked for earlier, the action may arrive inside a prompt's loop: checked again here.
+    if (!control || !Actionable(*control)) return;
     if (auto* button = dynamic_cast<CButtonUI*>(control)) button->Activate();
     else if (control->TakesFocus()) control->SetFocus();  // the edit box: ready for typing
 }
@@ -154,11 +168,12 @@ AccFacts CUIAccessible::FactsOf(const CControlUI& control) const {
     AccFacts f;
     f.role = control.AccessibleRole();
     f.shown = CUIManager::IsShown(&control);
-    f.enabled = CUIManager::IsEnabledInTree(&control);
+    f.enabled = EnabledForInput(control);
     f.takesFocus = control.TakesFocus();
     f.focused = m_manager->GetFocus() == &control && WindowHasFocus();
     f.checked = control.IsChecked();
     f.isDefault = control.IsDefaultButton();
+    f.named = !control.AccessibleName().empty();
     return f;
 }
 
@@ -315,8 +330,7 @@ HRESULT STDMETHODCALLTYPE CUIAccessible::accSelect(long flags, VARIANT child) {
     const HRESULT hr = Resolve(child, &control);
     if (FAILED(hr)) return hr;
     if (flags != SELFLAG_TAKEFOCUS || !control) return E_INVALIDARG;
-    if (!control->TakesFocus() || !control->IsEnabled() || !CUIManager::IsShown(control))
-        return S_FALSE;
+    if (!control->TakesFocus() || !Actionable(*control)) return S_FALSE;
     control->SetFocus();
     return S_OK;
 }
@@ -398,7 +412,7 @@ HRESULT STDMETHODCALLTYPE CUIAccessible::accDoDefaultAction(VARIANT child) {
     const HRESULT hr = Resolve(child, &control);
     if (FAILED(hr)) return hr;
     if (!control) return DISP_E_MEMBERNOTFOUND;
-    if (!control->IsEnabled() || !CUIManager::IsShown(control)) return E_FAIL;
+    if (!Actionable(*control)) return E_FAIL;
     m_manager->PostDefaultAction(child.lVal);
     return S_OK;
 }

@@ -17,10 +17,14 @@ class CUIManager;
 // area: its role, name and description are the window's (CUIManager::SetAccessibleWindow, the
 // current page's accname, the window title). Its simple children, with ids 1, 2 and so on in
 // document order, are the controls of the tree that report a role (AccessibleRules.h): every
-// control with a text or a name and every control that takes input. Controls on hidden pages
-// stay children and report themselves invisible, so an id names the same control while the
-// pages change. Each control describes itself (CControlUI: role, name, value, state); this
-// object only asks them.
+// control that takes input and every label the skin gave a text or a name. Which controls
+// these are never depends on what they show: controls on hidden pages stay children and report
+// themselves invisible, and so does a label while its text is empty, so an id names the same
+// control while the pages and texts change. Each control describes itself (CControlUI: role,
+// name, value, state); this object only asks them.
+//
+// A control reads as unavailable, and can be neither focused nor pressed by a reader, while it
+// or a container above it is disabled or while its window is (a modal prompt is open over it).
 //
 // The calls arrive on the window's thread (a single-threaded apartment, see CUIManager::Init);
 // a call from any other thread, or after the window has gone, is refused.
@@ -38,7 +42,8 @@ public:
     // A control's child id; 0 when it is none.
     static long ChildIdOf(const CUIManager& manager, const CControlUI* control);
     // Carries out a control's default action (posted by accDoDefaultAction, so that a prompt
-    // the action opens does not hold the screen reader's call).
+    // the action opens does not hold the screen reader's call); nothing when the control is
+    // out of reach by then.
     static void DoDefaultAction(CControlUI* control);
 
     // IUnknown

@@ -30,14 +30,14 @@ void CControlUI::SetVisible(bool visible) {
     if (m_layout.visible == visible) return;
     m_layout.visible = visible;
     NeedParentUpdate();
-    if (m_manager) m_manager->OnShownChanged(this);
+    if (m_manager) m_manager->OnReachChanged(this);
 }
 
 void CControlUI::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
     Invalidate();
-    NotifyAccessible(EVENT_OBJECT_STATECHANGE);
+    if (m_manager) m_manager->OnReachChanged(this);  // the focus leaves it, as when hidden
 }
 
 void CControlUI::SetBkImage(const std::wstring& image) {
@@ -67,7 +67,9 @@ void CControlUI::NotifyAccessible(DWORD event) {
 }
 
 AccRole CControlUI::AccessibleRole() const {
-    return ReportedRole(OwnRole(), m_givenRole, !AccessibleName().empty());
+    const bool namedInSkin =
+        m_textInSkin || !m_accName.empty() || !GetCustomAttribute(L"tooltip").empty();
+    return ReportedRole(OwnRole(), m_givenRole, namedInSkin);
 }
 
 std::wstring CControlUI::AccessibleName() const {
@@ -81,6 +83,7 @@ std::wstring CControlUI::GetCustomAttribute(const std::wstring& name) const {
 }
 
 void CControlUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
+    if (name == L"text") m_textInSkin = !value.empty();
     if (ApplyLayoutAttribute(m_layout, name, value)) {
         // the size, place, text or visibility
     } else if (name == L"bkcolor") {

@@ -109,7 +109,8 @@ public:
     // Takes the return key for the window when no other button has the focus ("default").
     virtual bool IsDefaultButton() const { return false; }
     // The role it reports: the window code's word (SetAccessibleRole), else its own, none for
-    // a nameless label (AccessibleRules.h).
+    // a label the skin gave no text, accname or tooltip (AccessibleRules.h). Its text later
+    // does not count, so that it stays a child, or none, whatever it shows.
     AccRole AccessibleRole() const;
     void SetAccessibleRole(AccRole role) { m_givenRole = role; }
     // Its name: the skin's accname, else its text, else its tooltip.
@@ -157,6 +158,7 @@ protected:
     SIZE m_borderRound = {0, 0};
     std::wstring m_userData;
     std::wstring m_accName;
+    bool m_textInSkin = false;  // the skin's element gave it a text
     AccRole m_givenRole = AccRole::None;
     std::map<std::wstring, std::wstring> m_custom;
 };

@@ -96,6 +96,11 @@ void CEditUI::SetPos(const RECT& rect) {
     }
 }
 
+void CEditUI::SetEnabled(bool enabled) {
+    CLabelUI::SetEnabled(enabled);  // the focus leaves it, which closes the box
+    if (!enabled) CloseEdit();      // and should the box be open without the focus
+}
+
 void CEditUI::OpenEdit() {
     if (!m_manager || !m_manager->GetPaintWindow()) return;
     if (!m_edit) {

@@ -16,6 +16,8 @@ public:
     std::wstring GetText() const override;
     void SetText(const std::wstring& text) override;
     void SetPos(const RECT& rect) override;
+    // Disabled, it loses the focus and its native box closes.
+    void SetEnabled(bool enabled) override;
     bool TakesFocus() const override { return true; }
     // Return is the box's own ("return"), also while its native box is closed: it never
     // presses the window's default button, so that a typed folder is not taken for a start.

@@ -471,8 +471,8 @@ bool CUIManager::PressDefaultButton() {
     return true;
 }
 
-void CUIManager::OnShownChanged(CControlUI* control) {
-    if (m_focus && !IsShown(m_focus)) SetFocus(nullptr);
+void CUIManager::OnReachChanged(CControlUI* control) {
+    if (m_focus && !(IsShown(m_focus) && IsEnabledInTree(m_focus))) SetFocus(nullptr);
     NotifyAccessible(EVENT_OBJECT_STATECHANGE, control);
 }
 

@@ -108,8 +108,9 @@ public:
     bool MoveFocus(bool forward);
     // Return with no button focused: presses the default button; false when there is none.
     bool PressDefaultButton();
-    // A control was shown or hidden: the focus leaves a control that is no longer shown.
-    void OnShownChanged(CControlUI* control);
+    // A control was shown, hidden, enabled or disabled: the focus leaves a control that is no
+    // longer shown and enabled (with every container above it), and screen readers hear of it.
+    void OnReachChanged(CControlUI* control);
     // Whether the control and every container above it are visible, or enabled.
     static bool IsShown(const CControlUI* control);
     static bool IsEnabledInTree(const CControlUI* control);

@@ -26,11 +26,11 @@ TEST(AccessibleRules, RolesAndStatesHaveTheInterfaceNumbers) {
 TEST(AccessibleRules, ReportedRole) {
     struct Case {
         AccRole own, given;
-        bool hasName;
+        bool namedInSkin;
         AccRole expected;
     };
     const Case cases[] = {
-        {AccRole::StaticText, AccRole::None, true, AccRole::StaticText},
+        {AccRole::StaticText, AccRole::None, true, AccRole::StaticText},  // whatever it shows
         {AccRole::StaticText, AccRole::None, false, AccRole::None},  // a picture or a spacer
         {AccRole::None, AccRole::None, true, AccRole::None},         // layouts and spacers
         {AccRole::PushButton, AccRole::None, false, AccRole::PushButton},  // nameless, still input
@@ -40,14 +40,15 @@ TEST(AccessibleRules, ReportedRole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<unsigned>(c.own));
-        EXPECT_EQ(Skin::ReportedRole(c.own, c.given, c.hasName), c.expected);
+        EXPECT_EQ(Skin::ReportedRole(c.own, c.given, c.namedInSkin), c.expected);
     }
 }
 
 TEST(AccessibleRules, States) {
     auto facts = [](AccRole role, bool shown, bool enabled, bool focus, bool focused,
-                    bool checked, bool isDefault) {
+                    bool checked, bool isDefault, bool named = true) {
         AccFacts f;
+        f.named = named;
         f.role = role;
         f.shown = shown;
         f.enabled = enabled;
@@ -79,6 +80,14 @@ TEST(AccessibleRules, States) {
         // a check box that serves as a link: its tick is no state of a link
         {facts(AccRole::Link, true, true, true, false, true, false), kAccFocusable | kAccLinked},
         {facts(AccRole::StaticText, true, true, false, false, false, false), kAccReadOnly},
+        // a label whose text is empty now: in its place, passed over
+        {facts(AccRole::StaticText, true, true, false, false, false, false, false),
+         kAccReadOnly | kAccInvisible},
+        {facts(AccRole::StaticText, false, true, false, false, false, false, false),
+         kAccReadOnly | kAccInvisible},
+        // only a text is invisible without a name: a nameless button is still one to press
+        {facts(AccRole::PushButton, true, true, true, false, false, false, false),
+         kAccFocusable},
         {facts(AccRole::ProgressBar, false, true, false, false, false, false),
          kAccReadOnly | kAccInvisible},
         {facts(AccRole::EditableText, true, true, true, true, false, false),

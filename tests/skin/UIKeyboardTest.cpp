@@ -1,7 +1,8 @@
 // The keyboard and screen readers on real controls in a hidden window: Tab order over the
-// tree, space and return, the default button, the focus leaving hidden controls, and the
-// window's accessible object as a screen reader in this process sees it (roles, names,
-// states, values, locations, actions) with the events it raises.
+// tree, space and return, the default button, the focus leaving hidden and disabled controls
+// (an open edit box closing), and the window's accessible object as a screen reader in this
+// process sees it (roles, names, states, values, locations, actions, stable child ids, nothing
+// pressed under a modal prompt) with the events it raises.
 #include <windows.h>
 #include <oleacc.h>
 
@@ -34,14 +35,14 @@ const char kForm[] =
     "</HorizontalLayout>"
     "<TabLayout name=\"tabs\">"
     "<VerticalLayout name=\"page0\" accname=\"first\">"
-    "<Label height=\"20\" text=\"Intro\"/>"
+    "<Label name=\"intro\" height=\"20\" text=\"Intro\"/>"
     "<Label name=\"picture\" height=\"20\" bkimage=\"none.png\"/>"
     "<Button name=\"go\" height=\"30\" text=\"Go\" default=\"true\"/>"
     "<CheckBox name=\"agree\" height=\"20\" text=\"Agree\" selected=\"true\"/>"
     "<Button name=\"off\" height=\"20\" text=\"Off\" enabled=\"false\"/>"
     "</VerticalLayout>"
     "<VerticalLayout name=\"page1\" accname=\"second\">"
-    "<Label height=\"30\" text=\"Folder:\"/>"
+    "<Label name=\"folderLabel\" height=\"30\" text=\"Folder:\"/>"
     "<Edit name=\"folder\" height=\"30\" text=\"C:\\x\"/>"
     "<Option name=\"radio\" height=\"20\" text=\"Choice\"/>"
     "<Button name=\"next\" height=\"30\" text=\"Next\" default=\"true\"/>"
@@ -177,6 +178,50 @@ TEST(UIKeyboard, TheFocusLeavesAControlThatIsHidden) {
     w.Find<CControlUI>(L"close")->SetFocus();
     w.Find<CControlUI>(L"close")->SetVisible(false);
     EXPECT_EQ(FocusName(w), L"(none)");
+}
+
+// The open edit box in a shown window, with the keyboard's focus in its native box: whatever
+// takes the control out of reach, hidden or disabled, itself or a container above it, the
+// focus leaves it, the native box closes and keys typed afterwards change nothing.
+TEST(UIKeyboard, AnOpenEditBoxClosesWhenItIsHiddenOrDisabled) {
+    struct Case {
+        const char* what;
+        void (*change)(Window&);
+    };
+    const Case cases[] = {
+        {"its page is left", [](Window& w) { w.Find<CTabLayoutUI>(L"tabs")->SelectItem(0); }},
+        {"it is hidden", [](Window& w) { w.Find<CControlUI>(L"folder")->SetVisible(false); }},
+        {"it is disabled", [](Window& w) { w.Find<CControlUI>(L"folder")->SetEnabled(false); }},
+        {"its page is disabled",
+         [](Window& w) { w.Find<CControlUI>(L"page1")->SetEnabled(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w(kForm);
+        ShowWindow(w.hwnd, SW_SHOW);
+        ASSERT_TRUE(w.Find<CTabLayoutUI>(L"tabs")->SelectItem(1));
+        CEditUI* edit = w.Find<CEditUI>(L"folder");
+        edit->SetFocus();
+        const HWND box = edit->EditWindow();
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(GetFocus(), box);  // typing goes into the box
+        ASSERT_TRUE(IsWindowVisible(box));
+        w.recorder.seen.clear();
+        c.change(w);
+        EXPECT_EQ(FocusName(w), L"(none)");
+        std::vector<std::wstring> focus;  // the focus notifications among those sent
+        for (const std::wstring& l : w.recorder.seen)
+            if (l.find(L"focus ") != std::wstring::npos) focus.push_back(l);
+        EXPECT_EQ(focus, (std::vector<std::wstring>{L"killfocus folder 0 0"}));
+        EXPECT_EQ(edit->EditWindow(), nullptr);
+        EXPECT_FALSE(IsWindowVisible(box));
+        EXPECT_NE(GetFocus(), box);
+        // a key typed now goes where the keyboard's focus is, and reaches no box
+        if (const HWND focus = GetFocus()) SendMessageW(focus, WM_CHAR, L'z', 1);
+        w.Pump(50);
+        EXPECT_EQ(edit->GetText(), L"C:\\x");
+        EXPECT_FALSE(IsWindow(box));  // closed once its close message came
+    }
 }
 
 // The window's accessible object, as a screen reader in this process gets it.
@@ -318,6 +363,154 @@ TEST(UIAccessible, ActionsTakeTheFocusAndPressLaterAsAClickDoes) {
     EXPECT_EQ(w.recorder.seen,
               (std::vector<std::wstring>{L"click agree 0 0", L"selectchanged agree 0 0"}));
     EXPECT_EQ(a.acc->accDoDefaultAction(Accessible::Child(a.Id(L"Off"))), E_FAIL);
+}
+
+// A screen reader acts on no control that the mouse and keyboard cannot reach: not while the
+// window is disabled (a modal prompt is open over it), not in a disabled container, not when
+// the control itself is disabled. It reads such a control as unavailable and not focusable;
+// it can neither focus nor press it, and once everything is enabled again it can.
+TEST(UIAccessible, ControlsOutOfReachAreUnavailableAndNeitherFocusedNorPressed) {
+    struct Case {
+        const char* what;
+        void (*enable)(Window&, bool);
+        std::vector<const wchar_t*> unavailable;  // names of the children out of reach
+    };
+    const Case cases[] = {
+        {"the window", [](Window& w, bool on) { EnableWindow(w.hwnd, on ? TRUE : FALSE); },
+         {L"Go", L"Agree"}},
+        {"the page", [](Window& w, bool on) { w.Find<CControlUI>(L"page0")->SetEnabled(on); },
+         {L"Go", L"Agree"}},
+        {"the control", [](Window& w, bool on) { w.Find<CControlUI>(L"go")->SetEnabled(on); },
+         {L"Go"}},
+    };
+    const long reach = STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_FOCUSABLE;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w(kForm);
+        Accessible a(w.hwnd);
+        ASSERT_NE(a.acc, nullptr);
+        c.enable(w, false);
+        for (const wchar_t* name : c.unavailable) {
+            SCOPED_TRACE(std::string(name, name + wcslen(name)));
+            const long id = a.Id(name);
+            ASSERT_GT(id, 0);
+            EXPECT_EQ(a.State(id) & reach, STATE_SYSTEM_UNAVAILABLE);
+            EXPECT_EQ(a.acc->accSelect(SELFLAG_TAKEFOCUS, Accessible::Child(id)), S_FALSE);
+            EXPECT_EQ(a.acc->accDoDefaultAction(Accessible::Child(id)), E_FAIL);
+        }
+        w.Pump(100);
+        EXPECT_EQ(FocusName(w), L"(none)");
+        EXPECT_EQ(w.recorder.seen, std::vector<std::wstring>());
+        c.enable(w, true);
+        for (const wchar_t* name : c.unavailable)
+            EXPECT_EQ(a.State(a.Id(name)) & reach, STATE_SYSTEM_FOCUSABLE);
+        w.recorder.seen.clear();
+        EXPECT_EQ(a.acc->accDoDefaultAction(Accessible::Child(a.Id(L"Go"))), S_OK);
+        w.Pump(100);
+        EXPECT_EQ(w.recorder.seen, (std::vector<std::wstring>{L"click go 0 0"}));
+    }
+}
+
+// What the screen reader sees and does while a real modal prompt is open over the window
+// (the system's message box, owned by the window, which disables it for as long as it runs).
+struct PromptVisit {
+    Accessible* reader = nullptr;
+    HWND owner = nullptr;
+    long go = 0;
+    bool ownerEnabled = true;
+    long goState = 0;
+    HRESULT press = S_OK;
+    int ticks = 0;
+};
+PromptVisit* g_visit = nullptr;
+
+void CALLBACK VisitThePrompt(HWND, UINT, UINT_PTR timer, DWORD) {
+    PromptVisit& v = *g_visit;
+    const HWND prompt = FindWindowW(L"#32770", L"prompt");  // the dialog class
+    if (!prompt || GetWindow(prompt, GW_OWNER) != v.owner) {
+        if (++v.ticks > 100) {  // never found: end its loop; the test fails below
+            KillTimer(nullptr, timer);
+            PostQuitMessage(0);
+        }
+        return;
+    }
+    KillTimer(nullptr, timer);
+    v.ownerEnabled = IsWindowEnabled(v.owner) != FALSE;
+    v.goState = v.reader->State(v.go);
+    v.press = v.reader->acc->accDoDefaultAction(Accessible::Child(v.go));
+    SendMessageW(prompt, WM_COMMAND, IDCANCEL, 0);
+}
+
+// The exit question over the start page: a reader's press of the install button, asked for
+// just before the prompt opened or while it is open, is never carried out under it (the
+// prompt's loop dispatches the window's posted messages).
+TEST(UIAccessible, APressIsNotCarriedOutUnderAModalPrompt) {
+    Window w(kForm);
+    Accessible a(w.hwnd);
+    PromptVisit visit;
+    visit.reader = &a;
+    visit.owner = w.hwnd;
+    visit.go = a.Id(L"Go");
+    ASSERT_EQ(a.acc->accDoDefaultAction(Accessible::Child(visit.go)), S_OK);  // posted
+    g_visit = &visit;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &VisitThePrompt);
+    ASSERT_NE(timer, 0u);
+    const int answer = MessageBoxW(w.hwnd, L"Quit?", L"prompt", MB_OKCANCEL);
+    g_visit = nullptr;
+    MSG quit;
+    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_FALSE(visit.ownerEnabled);  // the prompt did disable the window
+    EXPECT_EQ(visit.goState & STATE_SYSTEM_UNAVAILABLE, STATE_SYSTEM_UNAVAILABLE);
+    EXPECT_EQ(visit.press, E_FAIL);
+    w.Pump(100);
+    EXPECT_EQ(w.recorder.seen, std::vector<std::wstring>());
+    EXPECT_TRUE(IsWindowEnabled(w.hwnd));
+}
+
+// A child id names the same control whatever the texts: a label whose text empties keeps its
+// id (nameless and reported invisible) and every other control keeps its own; filled again, it
+// is read again. An edit box named by the label before it follows that label's text.
+TEST(UIAccessible, ChildIdsStayWhenALabelsTextEmptiesOrFillsAgain) {
+    Window w(kForm);
+    Accessible a(w.hwnd);
+    ASSERT_NE(a.acc, nullptr);
+    std::vector<std::wstring> names;  // by id
+    for (long id = 1; id <= a.Count(); ++id) names.push_back(a.Name(id));
+    const long intro = a.Id(L"Intro"), folderLabel = a.Id(L"Folder:"), folder = a.Id(L"Folder");
+    ASSERT_GT(intro, 0);
+    ASSERT_GT(folderLabel, 0);
+    ASSERT_GT(folder, 0);
+    const long hidden = STATE_SYSTEM_INVISIBLE, readOnly = STATE_SYSTEM_READONLY;
+    struct Step {
+        const wchar_t* label;  // the control whose text changes
+        const wchar_t* text;
+        long id;               // its child id
+        long state;            // its state afterwards
+        const wchar_t* folderName;
+    };
+    const Step steps[] = {
+        {L"intro", L"", intro, readOnly | hidden, L"Folder"},
+        {L"intro", L"Welcome", intro, readOnly, L"Folder"},
+        {L"folderLabel", L"", folderLabel, readOnly | hidden, L""},  // on the hidden page
+        {L"folderLabel", L"Path:", folderLabel, readOnly | hidden, L"Path"},
+        {L"intro", L"", intro, readOnly | hidden, L"Path"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.id << " " << (s.text[0] ? "filled" : "emptied"));
+        w.Find<CControlUI>(s.label)->SetText(s.text);
+        names[static_cast<size_t>(s.id - 1)] = s.text;
+        names[static_cast<size_t>(folder - 1)] = s.folderName;
+        ASSERT_EQ(a.Count(), static_cast<long>(names.size()));
+        for (long id = 1; id <= a.Count(); ++id)
+            EXPECT_EQ(a.Name(id), names[static_cast<size_t>(id - 1)]) << id;
+        EXPECT_EQ(a.Role(s.id), ROLE_SYSTEM_STATICTEXT);
+        EXPECT_EQ(a.State(s.id), s.state);
+    }
+    // the reader holding the id of "Go" still presses "Go"
+    EXPECT_EQ(a.acc->accDoDefaultAction(Accessible::Child(a.Id(L"Go"))), S_OK);
+    w.Pump(100);
+    EXPECT_EQ(w.recorder.seen, (std::vector<std::wstring>{L"click go 0 0"}));
 }
 
 // The events of this process's windows, caught as a screen reader catches them.
