@@ -148,10 +148,13 @@ int CurlClient::Start() {
     m_notPackage = false;
     m_diskFull = false;
     m_retryAfter = -1;
+    m_proxySignIn = false;
 
     if (m_finalUrl.empty() || m_fileLength < kMinimumLength) Resolve(url);
     if (m_stop) {
         result = CURLE_ABORTED_BY_CALLBACK;  // nothing is opened or requested any more
+    } else if (m_proxySignIn) {
+        result = kProxySignIn;
     } else if (m_finalUrl.empty() || m_fileLength < kMinimumLength ||
                !(m_fileLength < 9.2e18)) {
         result = kNotResolved;
@@ -246,9 +249,10 @@ void CurlClient::Resolve(const std::string& url) {
             m_fileLength = GetDownloadFileLength(head.get());
         }
     }
-    if (m_stop || (!m_finalUrl.empty() && m_fileLength >= kMinimumLength)) return;
+    if (m_stop || m_proxySignIn || (!m_finalUrl.empty() && m_fileLength >= kMinimumLength)) return;
     m_finalUrl = GetRealUrl_Str(url);
-    if (!m_finalUrl.empty() && !m_stop) m_fileLength = GetDownloadFileLength_Str(m_finalUrl);
+    if (!m_finalUrl.empty() && !m_stop && !m_proxySignIn)
+        m_fileLength = GetDownloadFileLength_Str(m_finalUrl);
 }
 
 // Runs the main transfer into the open part file, resuming what it holds. A resume the server
@@ -290,7 +294,7 @@ int CurlClient::Transfer(std::int64_t length) {
                                     static_cast<curl_off_t>(m_resumeOffset));
     m_bodyChecked = false;
     m_head = ResponseHead();
-    const int result = options == 0 ? PerformRequest(h) : options;
+    const int result = options == 0 ? Perform(h) : options;
     m_transfer = nullptr;
     if (result == CURLE_RANGE_ERROR && !TruncatePart()) return kPartFileFailed;
     return result;
@@ -328,6 +332,14 @@ bool CurlClient::CheckLead(const char* data, size_t n) {
     return false;
 }
 
+// Performs a request; a proxy's demand for a sign-in ends the attempt (Start returns
+// kProxySignIn), whichever request met it.
+int CurlClient::Perform(CURL* handle) {
+    const int result = PerformRequest(handle);
+    if (result == kProxySignIn) m_proxySignIn = true;
+    return result;
+}
+
 CURL* CurlClient::Head(const std::string& url, int& result) {
     CURL* handle = NewHandle();
     result = 0;
@@ -335,7 +347,7 @@ CURL* CurlClient::Head(const std::string& url, int& result) {
         result = SetHeaderRequestOptions(handle, url, &m_stop);
         WatchResolutionHeaders(handle);
         if (result == 0) {
-            result = PerformRequest(handle);
+            result = Perform(handle);
             if (result != 0) DEBUG_LOG(L"error:%d:%s\r\n", result, CurlErrorText(result).c_str());
         }
     }
@@ -368,7 +380,7 @@ std::string CurlClient::GetRealUrl_Str(const std::string& url) {
     std::string effective;
     WatchResolutionHeaders(handle.get());
     if (SetHeaderRequestOptions(handle.get(), url, &m_stop) == 0) {
-        const int result = PerformRequest(handle.get());
+        const int result = Perform(handle.get());
         if (result != 0) {
             DEBUG_LOG(L"error:%d:%s\r\n", result, CurlErrorText(result).c_str());
         } else {
@@ -388,7 +400,7 @@ double CurlClient::GetDownloadFileLength_Str(const std::string& url) {
         result |= curl_easy_setopt(handle, CURLOPT_HEADER, 1L);
         WatchResolutionHeaders(handle);
         if (result == 0) {
-            result = PerformRequest(handle);
+            result = Perform(handle);
             if (result == 0) {
                 curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD, &length);
                 long status = 0;

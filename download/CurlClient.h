@@ -26,6 +26,7 @@ public:
 
     static const int kDiskFull = DL_STOP_DISK_FULL;
     static const int kNotPackage = DL_STOP_NOT_PACKAGE;
+    static const int kProxySignIn = DL_STOP_PROXY_SIGN_IN;
     static const int kFinishFailed = -995;   // the finished part file could not be put in place
     static const int kPartFileFailed = -996;
     static const int kNoHandle = -997;
@@ -71,6 +72,7 @@ public:
 
 private:
     void Resolve(const std::string& url);
+    int Perform(CURL* handle);
     int Transfer(std::int64_t length);
     bool TruncatePart();
     static int ProgressCallback(void* client, std::int64_t total, std::int64_t now,
@@ -106,6 +108,7 @@ private:
     ProgramMark m_mark;            // the file's first two bytes, as received
     bool m_notPackage = false;     // the body is not the package
     bool m_diskFull = false;       // a write found the disk full
+    bool m_proxySignIn = false;    // a proxy asked for a sign-in that was not given
     std::int64_t m_retryAfter = -1;
     // The part file is this run's: adopted from an earlier run, or begun by this client.
     bool m_adopted = false;

@@ -48,9 +48,10 @@ void CCurlDownloader::dlThreadFun() {
     int result = m_client.Start();
     int budget = 12;
     while (result != 0) {
-        // An answer that is not the package, or a full disk, will not be mended by asking
-        // the same address again.
-        const bool final = result == CurlClient::kNotPackage || result == CurlClient::kDiskFull;
+        // An answer that is not the package, a full disk or a proxy that wants a sign-in the
+        // installer cannot give will not be mended by asking the same address again.
+        const bool final = result == CurlClient::kNotPackage || result == CurlClient::kDiskFull ||
+                           result == CurlClient::kProxySignIn;
         // A transfer cut short costs half of any other failure: it resumes where it stopped.
         budget -= result == 18 ? 1 : 2;
         if (final || budget <= 0 || Stopping()) {

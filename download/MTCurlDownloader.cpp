@@ -124,8 +124,10 @@ void CMTCurlDownloader::Start_Down() {
     const std::string url = NarrowUrl(m_url);
     DeleteFileW(m_target.c_str());
     if (m_finalUrl.empty() || m_fileLength < kMinimumLength) {
+        m_resolutionStop = 0;
         if (!getRealDownloadUrl(url)) {
-            Send(DL_CODE_FAIL, 0.0, L"LibCurl");
+            // A proxy that wants a sign-in ends the download at once; else it fails as ever.
+            Send(DL_CODE_FAIL, m_resolutionStop, L"LibCurl");
             return;
         }
     }
@@ -168,7 +170,10 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
     m_resolutionHead = ResponseHead();
     options |= curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &CMTCurlDownloader::ReadResolutionHeader);
     options |= curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
-    if (options != 0 || PerformRequest(handle) != CURLE_OK) return false;
+    if (options != 0) return false;
+    const int result = PerformRequest(handle);
+    if (result == CurlClient::kProxySignIn) m_resolutionStop = result;
+    if (result != CURLE_OK) return false;
     char* effective = nullptr;
     if (curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective &&
         *effective) {
@@ -234,6 +239,7 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode* part) {
     part->bodyChecked = false;
     part->requestFirst = part->nextOffset;
     int result = PerformRequest(h);
+    if (result == CurlClient::kProxySignIn) *part->stopCode = result;  // the whole run stops
     if (result != 0) DEBUG_LOG(L"error:%d:%s\r\n", result, CurlErrorText(result).c_str());
     else DEBUG_LOG(L"curl_easy_cleanup\r\n");
     curl_easy_reset(h);
@@ -446,7 +452,8 @@ void CMTCurlDownloader::waitForFinishThreadFun(CMTCurlDownloader* self) {
         if (stop == CurlClient::kDiskFull)
             DEBUG_LOG_AS(kWaitingTag, L"the disk is full: the download stops\r\n");
         self->ReleaseParts();
-        self->DeletePartFiles();
+        // The parts stay for a run that can sign in to the proxy.
+        if (stop != CurlClient::kProxySignIn) self->DeletePartFiles();
         self->Send(DL_CODE_FAIL, stop, L"LibCurl");
         return;
     }

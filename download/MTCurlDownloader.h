@@ -89,7 +89,8 @@ private:
     std::string m_finalUrl;
     std::int64_t m_fileLength = -1;
     std::string m_expectedMd5;
-    std::string m_writtenMd5;  // the joined file's MD5 as written (empty: hash it again)
+    std::string m_writtenMd5;
+    int m_resolutionStop = 0;  // the resolution met a proxy that wants a sign-in (its stop code)  // the joined file's MD5 as written (empty: hash it again)
     std::mutex m_progressLock;  // guards the two progress fields below
     double m_lastPercent = 0.0;
     std::int64_t m_lastProgressTime = 0;

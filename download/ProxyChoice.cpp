@@ -215,3 +215,20 @@ CurlProxy ChooseCurlProxy(const UserProxySettings& settings, const std::string& 
     if (server.empty() || BypassesProxy(bypass, parts)) return direct;
     return CurlProxy{server, CurlNoProxyList(bypass, parts)};
 }
+
+std::string ProxyAuthSchemeNames(unsigned schemes) {
+    static const struct {
+        unsigned bit;
+        const char* name;
+    } kNames[] = {{kProxyAuthBasic, "Basic"},
+                  {kProxyAuthDigest, "Digest"},
+                  {kProxyAuthNtlm, "NTLM"},
+                  {kProxyAuthNegotiate, "Negotiate"}};
+    std::string names;
+    for (const auto& n : kNames) {
+        if (!(schemes & n.bit)) continue;
+        if (!names.empty()) names += ", ";
+        names += n.name;
+    }
+    return names.empty() ? "none named" : names;
+}

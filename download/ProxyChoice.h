@@ -57,6 +57,16 @@ bool BypassesProxy(const std::string& bypass, const UrlParts& url);
 // out, since the list does not bypass it.
 std::string CurlNoProxyList(const std::string& bypass, const UrlParts& url);
 
+// The sign-in schemes a proxy offered (a 407's Proxy-Authenticate), as bits, and their names
+// for the trace: "Basic, NTLM", or "none named".
+enum ProxyAuthScheme : unsigned {
+    kProxyAuthBasic = 1,
+    kProxyAuthDigest = 2,
+    kProxyAuthNtlm = 4,
+    kProxyAuthNegotiate = 8,
+};
+std::string ProxyAuthSchemeNames(unsigned schemes);
+
 // The choice for one request: an automatic configuration (detection or script) first, per
 // address; when it cannot answer, the manual proxy with its bypass list; no proxy at all means
 // a direct connection. Local files never take a proxy.

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "download/CertificateChain.h"
+#include "download/DownloadStop.h"
+#include "download/UserProxy.h"
 #include "sys/DebugLog.h"
 #include "sys/TextConversion.h"
 
@@ -110,6 +112,7 @@ int PerformRequest(CURL* handle) {
     const int result = curl_easy_perform(handle);
     const bool refused = t_refused;
     t_refused = false;
-    return refused && result == CURLE_ABORTED_BY_CALLBACK ? CURLE_PEER_FAILED_VERIFICATION
-                                                          : result;
+    if (refused && result == CURLE_ABORTED_BY_CALLBACK) return CURLE_PEER_FAILED_VERIFICATION;
+    if (ProxyAsksSignIn(handle)) return DL_STOP_PROXY_SIGN_IN;
+    return result;
 }

@@ -12,5 +12,6 @@
 // Installs the check on a handle (part of the common options).
 int SetServerCertificateCheck(CURL* handle);
 
-// curl_easy_perform with the check's refusal reported as 60.
+// curl_easy_perform with the check's refusal reported as 60, and a proxy's demand for a
+// sign-in that was not given (ProxyAsksSignIn) as DL_STOP_PROXY_SIGN_IN.
 int PerformRequest(CURL* handle);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "download/ProxyCredential.h"
 #include "sys/TextConversion.h"
 
 namespace {
@@ -104,5 +105,44 @@ int SetUserProxy(CURL* handle, const std::string& url) {
     // Both as texts, "" included: a null one would let libcurl read http_proxy / no_proxy.
     result |= curl_easy_setopt(handle, CURLOPT_PROXY, choice.proxy.c_str());
     result |= curl_easy_setopt(handle, CURLOPT_NOPROXY, choice.noProxy.c_str());
+    ProxyCredential credential;
+    if (!choice.proxy.empty() && choice.proxy.find("://") == std::string::npos &&
+        ReadProxyCredential(choice.proxy, credential)) {
+        result |= curl_easy_setopt(handle, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+        result |= curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, credential.user.c_str());
+        result |= curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, credential.password.c_str());
+    }
     return result;
+}
+
+namespace {
+
+unsigned SchemesOf(long offered) {
+    const unsigned long bits = static_cast<unsigned long>(offered);
+    return (bits & CURLAUTH_BASIC ? kProxyAuthBasic : 0u) |
+           (bits & CURLAUTH_DIGEST ? kProxyAuthDigest : 0u) |
+           (bits & CURLAUTH_NTLM ? kProxyAuthNtlm : 0u) |
+           (bits & CURLAUTH_NEGOTIATE ? kProxyAuthNegotiate : 0u);
+}
+
+}  // namespace
+
+bool ProxyAsksSignIn(CURL* handle) {
+    long connect = 0, response = 0;
+    curl_easy_getinfo(handle, CURLINFO_HTTP_CONNECTCODE, &connect);
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response);
+    if (connect != 407 && response != 407) return false;
+    char* effective = nullptr;
+    curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective);
+    const std::string url = effective ? effective : "";
+    const UserProxySettings settings = QueryUserProxySettings();
+    const CurlProxy choice =
+        ChooseCurlProxy(settings, url, [&settings](const std::string& address, AutoProxyAnswer& answer) {
+            return ResolveAutoProxy(settings, address, answer);
+        });
+    if (choice.proxy.empty()) return false;  // no proxy of ours: a server's own answer
+    long offered = 0;
+    curl_easy_getinfo(handle, CURLINFO_PROXYAUTH_AVAIL, &offered);
+    NoteProxySignIn(choice.proxy, SchemesOf(offered));
+    return true;
 }

@@ -9,11 +9,20 @@
 #include <vector>
 
 #include "download/Pattern.h"
+#include "download/ProxyChoice.h"
+#include "download/ProxyCredential.h"
 #include "download/PackageWriter.h"
 #include "sys/TextConversion.h"
 #include "sys/UniqueHandle.h"
 
 namespace {
+
+unsigned AuthSchemesOf(DWORD supported) {
+    return (supported & WINHTTP_AUTH_SCHEME_BASIC ? kProxyAuthBasic : 0u) |
+           (supported & WINHTTP_AUTH_SCHEME_DIGEST ? kProxyAuthDigest : 0u) |
+           (supported & WINHTTP_AUTH_SCHEME_NTLM ? kProxyAuthNtlm : 0u) |
+           (supported & WINHTTP_AUTH_SCHEME_NEGOTIATE ? kProxyAuthNegotiate : 0u);
+}
 
 bool StartsWithNoCase(const std::wstring& text, const wchar_t* prefix) {
     return _wcsnicmp(text.c_str(), prefix, wcslen(prefix)) == 0;
@@ -68,7 +77,69 @@ std::wstring WinHttpClient::ResolveLocation(const std::wstring& base, const std:
 }
 
 WinHttpClient::~WinHttpClient() {
+    if (m_proxySession) WinHttpCloseHandle(m_proxySession);
     if (m_session) WinHttpCloseHandle(m_session);
+}
+
+bool WinHttpClient::UserProxyFor(std::wstring& proxy, std::wstring& bypass) {
+    WINHTTP_CURRENT_USER_IE_PROXY_CONFIG config = {};
+    if (!WinHttpGetIEProxyConfigForCurrentUser(&config)) return false;
+    if (config.lpszAutoConfigUrl) {
+        WINHTTP_AUTOPROXY_OPTIONS options = {};
+        options.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT | WINHTTP_AUTOPROXY_CONFIG_URL;
+        options.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP;
+        options.lpszAutoConfigUrl = config.lpszAutoConfigUrl;
+        options.fAutoLogonIfChallenged = TRUE;
+        WINHTTP_PROXY_INFO answer = {};
+        if (WinHttpGetProxyForUrl(m_session, m_url.c_str(), &options, &answer) &&
+            answer.dwAccessType == WINHTTP_ACCESS_TYPE_NAMED_PROXY && answer.lpszProxy) {
+            proxy = answer.lpszProxy;
+            bypass = answer.lpszProxyBypass ? answer.lpszProxyBypass : L"";
+        }
+        if (answer.lpszProxy) GlobalFree(answer.lpszProxy);
+        if (answer.lpszProxyBypass) GlobalFree(answer.lpszProxyBypass);
+    } else if (config.lpszProxy) {
+        proxy = config.lpszProxy;
+        bypass = config.lpszProxyBypass ? config.lpszProxyBypass : L"";
+    }
+    if (config.lpszAutoConfigUrl) GlobalFree(config.lpszAutoConfigUrl);
+    if (config.lpszProxy) GlobalFree(config.lpszProxy);
+    if (config.lpszProxyBypass) GlobalFree(config.lpszProxyBypass);
+    return !proxy.empty();
+}
+
+std::wstring WinHttpClient::ProxyInUse() const {
+    std::wstring list = !m_proxy.empty() ? m_proxy : m_userProxy;
+    if (list.empty()) {
+        WINHTTP_PROXY_INFO info = {};
+        if (WinHttpGetDefaultProxyConfiguration(&info) && info.lpszProxy) list = info.lpszProxy;
+        if (info.lpszProxy) GlobalFree(info.lpszProxy);
+        if (info.lpszProxyBypass) GlobalFree(info.lpszProxyBypass);
+    }
+    const std::string scheme = StartsWithNoCase(m_url, L"https:") ? "https" : "http";
+    return Utils::ToWide(ProxyForScheme(Utils::ToNarrow(list, CP_UTF8), scheme), CP_UTF8);
+}
+
+bool WinHttpClient::AnswerProxy(void* request, std::uint32_t supported) {
+    if (supported & (WINHTTP_AUTH_SCHEME_NEGOTIATE | WINHTTP_AUTH_SCHEME_NTLM)) {
+        // No name: the logged-on user's own sign-in.
+        const DWORD scheme = supported & WINHTTP_AUTH_SCHEME_NEGOTIATE
+                                 ? WINHTTP_AUTH_SCHEME_NEGOTIATE
+                                 : WINHTTP_AUTH_SCHEME_NTLM;
+        return WinHttpSetCredentials(request, WINHTTP_AUTH_TARGET_PROXY, scheme, nullptr,
+                                     nullptr, nullptr) != FALSE;
+    }
+    if (!(supported & WINHTTP_AUTH_SCHEME_BASIC)) return false;
+    // Basic goes only to the proxy the request is set to go through, with its own credential.
+    ProxyCredential credential;
+    if (!ReadProxyCredential(Utils::ToNarrow(ProxyInUse(), CP_UTF8), credential)) return false;
+    const std::wstring user = Utils::ToWide(credential.user, CP_UTF8);
+    std::wstring password = Utils::ToWide(credential.password, CP_UTF8);
+    const bool set = WinHttpSetCredentials(request, WINHTTP_AUTH_TARGET_PROXY,
+                                           WINHTTP_AUTH_SCHEME_BASIC, user.c_str(),
+                                           password.c_str(), nullptr) != FALSE;
+    if (!password.empty()) SecureZeroMemory(&password[0], password.size() * sizeof(wchar_t));
+    return set;
 }
 
 void WinHttpClient::Abort() {
@@ -151,38 +222,50 @@ bool WinHttpClient::SendHttpRequest(const std::wstring& requestVerb) {
     m_hostName = host;
     const bool https = parts.nScheme == INTERNET_SCHEME_HTTPS;
 
-    HINTERNET connection = WinHttpConnect(m_session, host, parts.nPort, 0);
-    if (!connection) {
-        m_lastError = ::GetLastError();
-        return false;
-    }
-    HINTERNET request = WinHttpOpenRequest(connection, verb, path, nullptr, WINHTTP_NO_REFERER,
-                                           WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                           https ? WINHTTP_FLAG_SECURE : 0);
-    if (!request) {
-        m_lastError = ::GetLastError();
-        WinHttpCloseHandle(connection);
-        return false;
-    }
-    {
-        std::lock_guard<std::mutex> guard(m_requestLock);
-        if (m_aborted) {
-            WinHttpCloseHandle(request);
-            WinHttpCloseHandle(connection);
-            m_lastError = ERROR_WINHTTP_OPERATION_CANCELLED;
+    // The connection and the request, opened again on another session when the user's proxy
+    // takes over; extra headers are added once per request, which keeps them over resends.
+    HINTERNET connection = nullptr;
+    HINTERNET request = nullptr;
+    bool headersAdded = false;
+    auto open = [&](HINTERNET session) {
+        {
+            std::lock_guard<std::mutex> guard(m_requestLock);
+            if (m_request) WinHttpCloseHandle(m_request);
+            m_request = nullptr;
+        }
+        request = nullptr;
+        if (connection) WinHttpCloseHandle(connection);
+        connection = WinHttpConnect(session, host, parts.nPort, 0);
+        HINTERNET opened = connection ? WinHttpOpenRequest(connection, verb, path, nullptr,
+                                                           WINHTTP_NO_REFERER,
+                                                           WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                                           https ? WINHTTP_FLAG_SECURE : 0)
+                                      : nullptr;
+        if (!opened) {
+            m_lastError = ::GetLastError();
             return false;
         }
-        m_request = request;
-    }
-    m_finalUrl = m_url;
-    DWORD_PTR context = reinterpret_cast<DWORD_PTR>(this);
-    WinHttpSetOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
-    WinHttpSetStatusCallback(request, &OnStatus, WINHTTP_CALLBACK_FLAG_REDIRECT, 0);
-
-    bool succeeded = false;
-    bool outOfMemory = false;
-    for (int attempt = 0; attempt < 3 && !outOfMemory && !m_aborted; ++attempt) {
-        succeeded = false;
+        {
+            std::lock_guard<std::mutex> guard(m_requestLock);
+            if (m_aborted) {
+                WinHttpCloseHandle(opened);
+                m_lastError = ERROR_WINHTTP_OPERATION_CANCELLED;
+                return false;
+            }
+            m_request = request = opened;
+        }
+        DWORD_PTR context = reinterpret_cast<DWORD_PTR>(this);
+        WinHttpSetOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
+        WinHttpSetStatusCallback(request, &OnStatus, WINHTTP_CALLBACK_FLAG_REDIRECT, 0);
+        // A proxy that asks who the user is gets the logged-on user (Negotiate, NTLM).
+        DWORD logon = WINHTTP_AUTOLOGON_SECURITY_LEVEL_LOW;
+        WinHttpSetOption(request, WINHTTP_OPTION_AUTOLOGON_POLICY, &logon, sizeof logon);
+        headersAdded = false;
+        return true;
+    };
+    auto prepare = [&]() {
+        if (headersAdded) return;
+        headersAdded = true;
         if (!m_additionalHeaders.empty() &&
             !WinHttpAddRequestHeaders(request, m_additionalHeaders.c_str(), (DWORD)-1L,
                                       WINHTTP_ADDREQ_FLAG_COALESCE_WITH_SEMICOLON))
@@ -206,44 +289,54 @@ bool WinHttpClient::SendHttpRequest(const std::wstring& requestVerb) {
                     lastError = ::GetLastError();
             }
         }
+    };
+    if (!open(m_proxySession ? m_proxySession : m_session)) {
+        if (connection) WinHttpCloseHandle(connection);
+        return false;
+    }
+    m_finalUrl = m_url;
+    m_proxySignIn = false;
+
+    bool succeeded = false;
+    bool outOfMemory = false;
+    bool proxyAnswered = false;  // a proxy's challenge was answered once on this request
+    for (int attempt = 0; attempt < 3 && !outOfMemory && !m_aborted; ++attempt) {
+        succeeded = false;
+        prepare();
         // The length of the data written after sending is announced, or it would not be sent.
         const DWORD total = static_cast<DWORD>(m_requestData.size());
         bool sent = WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
                                        WINHTTP_NO_REQUEST_DATA, 0, total, 0) != FALSE;
         if (!sent) {
             // The send's own error (a refused certificate, say) is what the caller learns,
-            // unless the user's proxy gives another answer.
+            // unless the user's proxy gives another answer. That proxy is taken on a session
+            // of its own, with a fresh request: a proxy set on a request whose send failed is
+            // not taken by every WinHTTP (Wine's connects directly all the same).
             lastError = ::GetLastError();
-            WINHTTP_CURRENT_USER_IE_PROXY_CONFIG config = {};
-            if (!WinHttpGetIEProxyConfigForCurrentUser(&config)) {
-                lastError = ::GetLastError();
-                continue;
-            }
-            if (config.lpszAutoConfigUrl) {
-                WINHTTP_AUTOPROXY_OPTIONS options = {};
-                options.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT | WINHTTP_AUTOPROXY_CONFIG_URL;
-                options.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP;
-                options.lpszAutoConfigUrl = config.lpszAutoConfigUrl;
-                options.fAutoLogonIfChallenged = TRUE;
-                WINHTTP_PROXY_INFO answer = {};
-                if (WinHttpGetProxyForUrl(m_session, m_url.c_str(), &options, &answer)) {
-                    if (WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &answer, sizeof answer)) {
+            std::wstring proxy, bypass;
+            if (!m_proxySession && m_proxy.empty() && UserProxyFor(proxy, bypass)) {
+                m_proxySession = WinHttpOpen(m_userAgent.c_str(), WINHTTP_ACCESS_TYPE_NAMED_PROXY,
+                                             proxy.c_str(),
+                                             bypass.empty() ? WINHTTP_NO_PROXY_BYPASS
+                                                            : bypass.c_str(),
+                                             0);
+                if (m_proxySession) {
+                    m_userProxy = proxy;
+                    WinHttpSetTimeouts(m_proxySession, m_resolveTimeout, m_connectTimeout,
+                                       m_sendTimeout, m_receiveTimeout);
+                    if (open(m_proxySession)) {
+                        prepare();
                         sent = WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
                                                   WINHTTP_NO_REQUEST_DATA, 0, total, 0) != FALSE;
                         if (!sent) lastError = ::GetLastError();
+                    } else {
+                        lastError = m_lastError;
+                        break;
                     }
-                    if (answer.lpszProxy) GlobalFree(answer.lpszProxy);
-                    if (answer.lpszProxyBypass) GlobalFree(answer.lpszProxyBypass);
                 } else {
                     lastError = ::GetLastError();
                 }
-            } else if (config.lpszProxy) {
-                SetNamedProxy(request, config.lpszProxy,
-                              config.lpszProxyBypass ? config.lpszProxyBypass : L"", lastError);
             }
-            if (config.lpszAutoConfigUrl) GlobalFree(config.lpszAutoConfigUrl);
-            if (config.lpszProxy) GlobalFree(config.lpszProxy);
-            if (config.lpszProxyBypass) GlobalFree(config.lpszProxyBypass);
             if (!sent) continue;
         }
         if (!m_requestData.empty()) {
@@ -257,6 +350,24 @@ bool WinHttpClient::SendHttpRequest(const std::wstring& requestVerb) {
         m_responseHeader = QueryHeader(request, WINHTTP_QUERY_RAW_HEADERS_CRLF);
         ParseHeaders();
         m_statusCode = QueryHeader(request, WINHTTP_QUERY_STATUS_CODE);
+        if (m_statusCode == L"407") {
+            DWORD supported = 0, first = 0, target = 0;
+            const bool challenged =
+                WinHttpQueryAuthSchemes(request, &supported, &first, &target) &&
+                target == WINHTTP_AUTH_TARGET_PROXY;
+            if (challenged && !proxyAnswered && AnswerProxy(request, supported)) {
+                proxyAnswered = true;
+                --attempt;  // the same request again, with the answer: no new attempt
+                continue;
+            }
+            // Not answerable, or answered and refused: asking again changes nothing.
+            m_proxySignIn = true;
+            NoteProxySignIn(Utils::ToNarrow(ProxyInUse(), CP_UTF8), AuthSchemesOf(supported));
+            m_lastError = lastError;
+            m_bodyLength = 0;
+            succeeded = true;  // the exchange happened; its answer is the refusal
+            break;
+        }
         m_contentLength64 = QueryContentLength(request);
         m_contentType = QueryHeader(request, WINHTTP_QUERY_CONTENT_TYPE);
         m_retryAfter = QueryHeader(request, WINHTTP_QUERY_RETRY_AFTER);

@@ -63,6 +63,10 @@ public:
     bool BodyRefused() const { return m_refused; }
     // Writing the response file failed for lack of space.
     bool DiskFull() const { return m_diskFull; }
+    // The last exchange ended at a proxy that asks for a sign-in (407) the client could not
+    // give: neither the logged-on user (Negotiate, NTLM) nor a credential stored for it
+    // (Basic, ProxyCredential.h), or the one given was refused.
+    bool ProxySignIn() const { return m_proxySignIn; }
     // Headers of the last response ("" when absent).
     const std::wstring& GetContentType() const { return m_contentType; }
     const std::wstring& GetRetryAfter() const { return m_retryAfter; }
@@ -87,6 +91,14 @@ public:
 
 private:
     void ParseHeaders();
+    // The user's proxy for m_url (its list and bypass list): the automatic configuration's
+    // answer, else the manual settings; false when the user has none.
+    bool UserProxyFor(std::wstring& proxy, std::wstring& bypass);
+    // The proxy list the request goes through (the named one, the user's, or WinHTTP's own).
+    std::wstring ProxyInUse() const;
+    // Gives the credentials for a proxy's challenge offering these schemes; false when there
+    // are none to give.
+    bool AnswerProxy(void* request, std::uint32_t supported);
     void ConvertContent();
     bool ReadBody(void* request);
 
@@ -114,6 +126,9 @@ private:
     int m_resolveTimeout = 0, m_connectTimeout = 60000, m_sendTimeout = 30000,
         m_receiveTimeout = 30000;
     PackageWriter* m_writer = nullptr;
+    void* m_proxySession = nullptr;  // the session through the user's proxy, once taken
+    std::wstring m_userProxy;        // its proxy list
+    bool m_proxySignIn = false;
     std::wstring m_finalUrl;
     std::function<void(std::int64_t)> m_progress;
     std::function<bool(const char*, std::size_t)> m_check;

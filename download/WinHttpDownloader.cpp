@@ -192,6 +192,11 @@ std::int64_t WinHttpDownloader::Attempt() {
             RemoveResumeFiles(m_target);  // more than the file: not its bytes
             m_adopted = false;
         }
+        if (client.ProxySignIn()) {
+            // Asking again meets the same proxy; the parts stay for a run that can sign in.
+            Send(DL_CODE_FAIL, DL_STOP_PROXY_SIGN_IN, L"WinHttp");
+            return -1;
+        }
         if (client.BodyRefused()) {
             RemoveResumeFiles(m_target);
             m_adopted = false;

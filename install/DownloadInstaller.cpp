@@ -180,7 +180,8 @@ void CDownloadInstaller::Forward(int code, double progress, const wchar_t* messa
 }
 
 void CDownloadInstaller::OnDownloadEvent(int code, double progress, const wchar_t* message) {
-    if (code == 1004 && progress != DL_STOP_DISK_FULL && m_current + 1 < m_urls.size() &&
+    if (code == 1004 && progress != DL_STOP_DISK_FULL && progress != DL_STOP_PROXY_SIGN_IN &&
+        m_current + 1 < m_urls.size() &&
         !m_stopping) {
         // Another address follows: this one's failure is only traced.
         DEBUG_LOG_AS(kDownloadTag, L"address %u failed (%d), trying address %u\r\n",

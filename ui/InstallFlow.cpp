@@ -148,6 +148,13 @@ void CMainWnd::OnPipelineEvent(PipelineEvent* event) {
         ShowPrompt(m_hwnd, Prompt::LowDiskSpace);
         if (m_mainTab) m_mainTab->SelectItem(m_startPage);
         break;
+    case EventMeaning::ProxySignIn:
+        // Trying again would meet the same proxy: the user (or the network's administrator)
+        // must see to the sign-in first.
+        m_session->NoteOutcome(InstallOutcome::ProxySignIn);
+        ShowPrompt(m_hwnd, Prompt::ProxySignIn);
+        if (m_mainTab) m_mainTab->SelectItem(m_startPage);
+        break;
     case EventMeaning::Succeeded:
         m_session->NoteOutcome(InstallOutcome::Installed);
         Finish();

@@ -12,6 +12,7 @@ enum class InstallOutcome {
     NoNetwork,         // the network check found no Internet connection
     DownloadFailed,
     DiskFull,          // the download found the disk full
+    ProxySignIn,       // the network's proxy asks for a sign-in the installer cannot give
     UninstallFailed,   // the previous version's uninstall failed
     PackageFailed,     // the package reported failure
 };
@@ -24,5 +25,5 @@ const wchar_t* OutcomeName(InstallOutcome outcome);
 
 // What a pipeline event means for the flow; Continue for the events that only inform.
 enum class EventMeaning { Continue, DownloadStarted, Succeeded, DownloadFailed, DiskFull,
-                          UninstallFailed, PackageFailed, PackageMessage };
+                          ProxySignIn, UninstallFailed, PackageFailed, PackageMessage };
 EventMeaning MeaningOfEvent(int code, double value = 0.0);

@@ -19,6 +19,10 @@ PromptContent DescribePrompt(Prompt prompt) {
         return {L"MessageBox2Wnd.xml", L"当前磁盘剩余空间低于1GB，请修改安装路径", kTip, false};
     case Prompt::NoNetwork:
         return {L"MessageBox2Wnd.xml", L"当前网络环境较差，请在网络通畅时进行安装", kTip, false};
+    case Prompt::ProxySignIn:
+        return {L"MessageBox2Wnd.xml",
+                L"当前网络的代理服务器要求登录\r\n安装程序没有可用的账号，请联系网络管理员", kTip,
+                false};
     case Prompt::PackageFailed: return {L"MessageBox2Wnd.xml", L"安装失败", kTip, true};
     case Prompt::DownloadFailed: return {L"NetworkTipWnd.xml", nullptr, nullptr, false};
     case Prompt::ConfirmExit: return {L"ExitTipWnd.xml", nullptr, nullptr, false};

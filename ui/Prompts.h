@@ -13,6 +13,7 @@ enum class Prompt {
     InvalidFolder,     // the install folder cannot be created
     LowDiskSpace,      // less than 1 GiB free on the folder's drive
     NoNetwork,         // the network check found no connection
+    ProxySignIn,       // the network's proxy asks for a sign-in the installer cannot give
     PackageFailed,     // the package reported failure (the detail: its text, may be empty)
     DownloadFailed,    // asks: install again (0), close (1), stay (2)
     ConfirmExit,       // asks: leave the installer (0)

@@ -86,6 +86,7 @@ InstallOutcome RunAttempt(CInstallSession& session, EventQueue& events) {
             return InstallOutcome::Installed;
         case EventMeaning::DownloadFailed: return InstallOutcome::DownloadFailed;
         case EventMeaning::DiskFull: return InstallOutcome::DiskFull;
+        case EventMeaning::ProxySignIn: return InstallOutcome::ProxySignIn;
         case EventMeaning::UninstallFailed: return InstallOutcome::UninstallFailed;
         case EventMeaning::PackageFailed: return InstallOutcome::PackageFailed;
         default: break;  // progress and information; a package's message is only logged

@@ -3,15 +3,11 @@ user's proxy settings of the prefix: through a counting forward proxy on loopbac
 settings name it, directly when the address is in the bypass list or nothing is set; the
 http_proxy-style environment variables change nothing.
 
-The settings are written as Windows' Internet Options writes them: the values ProxyEnable,
-ProxyServer and ProxyOverride of the user's Internet Settings, and the binary
-Connections\\DefaultConnectionSettings beside them, which is all Wine's
-WinHttpGetIEProxyConfigForCurrentUser reads.
+The settings are written as Windows' Internet Options writes them (tools/user_proxy_settings.py).
 """
 import hashlib
 import os
 import shutil
-import struct
 import sys
 import tempfile
 import unittest
@@ -22,47 +18,10 @@ from cli_harness import CliDir, parse_events, winpath
 sys.path.insert(0, os.path.join(cli_harness.ROOT, 'tools'))
 from download_service import DownloadService, program_bytes  # noqa: E402
 from forward_proxy import ForwardProxy  # noqa: E402
+from user_proxy_settings import clear_settings, set_direct, set_manual_proxy  # noqa: E402
 
-SETTINGS = 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings'
-CONNECTIONS = SETTINGS + '\\Connections'
-DIRECT, MANUAL, AUTO_DETECT = 1, 2, 8
 ENVIRONMENT = ('http_proxy', 'HTTP_PROXY', 'https_proxy', 'HTTPS_PROXY', 'all_proxy',
                'ALL_PROXY', 'no_proxy', 'NO_PROXY')
-
-
-def reg(*args):
-    proc = cli_harness.wine('reg', *args)
-    return proc.returncode
-
-
-def connection_settings(flags, proxy='', bypass=''):
-    """DefaultConnectionSettings: version 0x46, a counter, the flags, then the proxy, the
-    bypass list and the script address, each as a length and ANSI text."""
-    def text(t):
-        b = t.encode('ascii')
-        return struct.pack('<I', len(b)) + b
-    return (struct.pack('<III', 0x46, 1, flags) + text(proxy) + text(bypass) + text('') +
-            b'\0' * 32).hex()
-
-
-def clear_settings():
-    for name in ('ProxyEnable', 'ProxyServer', 'ProxyOverride', 'AutoConfigURL'):
-        reg('delete', SETTINGS, '/v', name, '/f')
-    reg('delete', CONNECTIONS, '/f')
-
-
-def set_manual_proxy(server, bypass):
-    reg('add', SETTINGS, '/v', 'ProxyEnable', '/t', 'REG_DWORD', '/d', '1', '/f')
-    reg('add', SETTINGS, '/v', 'ProxyServer', '/t', 'REG_SZ', '/d', server, '/f')
-    reg('add', SETTINGS, '/v', 'ProxyOverride', '/t', 'REG_SZ', '/d', bypass, '/f')
-    reg('add', CONNECTIONS, '/v', 'DefaultConnectionSettings', '/t', 'REG_BINARY', '/d',
-        connection_settings(MANUAL, server, bypass), '/f')
-
-
-def set_direct():
-    reg('add', SETTINGS, '/v', 'ProxyEnable', '/t', 'REG_DWORD', '/d', '0', '/f')
-    reg('add', CONNECTIONS, '/v', 'DefaultConnectionSettings', '/t', 'REG_BINARY', '/d',
-        connection_settings(DIRECT), '/f')
 
 
 class ProxyTest(unittest.TestCase):

@@ -198,3 +198,18 @@ TEST(ProxyChoiceTest, FailedAutomaticConfigurationFallsBackToTheManualProxy) {
 }
 
 }  // namespace
+
+TEST(ProxyChoiceTest, TheSchemesAProxyOfferedAreNamedForTheTrace) {
+    const struct {
+        unsigned schemes;
+        const char* names;
+    } cases[] = {
+        {kProxyAuthBasic, "Basic"},
+        {kProxyAuthNegotiate | kProxyAuthNtlm, "NTLM, Negotiate"},
+        {kProxyAuthBasic | kProxyAuthDigest | kProxyAuthNtlm | kProxyAuthNegotiate,
+         "Basic, Digest, NTLM, Negotiate"},
+        {0, "none named"},
+        {64, "none named"},  // a scheme without a name of ours
+    };
+    for (const auto& c : cases) EXPECT_EQ(ProxyAuthSchemeNames(c.schemes), c.names) << c.schemes;
+}

@@ -14,6 +14,7 @@ TEST(InstallOutcomeTest, ExitCodesOfTheUnattendedRun) {
         {InstallOutcome::LowDiskSpace, 12},   {InstallOutcome::NoNetwork, 13},
         {InstallOutcome::DownloadFailed, 20}, {InstallOutcome::UninstallFailed, 30},
         {InstallOutcome::PackageFailed, 40}, {InstallOutcome::DiskFull, 22},
+        {InstallOutcome::ProxySignIn, 21},
     };
     std::set<std::wstring> names;
     for (const Case& c : cases) {
@@ -39,8 +40,10 @@ TEST(InstallOutcomeTest, WhatEventsMean) {
     for (const Case& c : cases) EXPECT_EQ(MeaningOfEvent(c.code), c.meaning) << c.code;
 }
 
-TEST(InstallOutcomeTest, AFullDiskIsToldApartFromOtherDownloadFailures) {
+TEST(InstallOutcomeTest, AFullDiskAndAProxySignInAreToldApartFromOtherDownloadFailures) {
     EXPECT_EQ(MeaningOfEvent(1004, -993), EventMeaning::DiskFull);
+    EXPECT_EQ(MeaningOfEvent(1004, -992), EventMeaning::ProxySignIn);
+    EXPECT_EQ(MeaningOfEvent(1002, -992), EventMeaning::Continue);
     EXPECT_EQ(MeaningOfEvent(1004, -994), EventMeaning::DownloadFailed);  // not the package
     EXPECT_EQ(MeaningOfEvent(1004, 22), EventMeaning::DownloadFailed);
     EXPECT_EQ(MeaningOfEvent(1002, -993), EventMeaning::Continue);

@@ -22,6 +22,8 @@ from installer_case import reg_value  # noqa: E402
 from installer_window import Installer, Scenario, winpath  # noqa: E402
 from installer_window import unix_path  # noqa: E402
 from download_service import program_bytes  # noqa: E402
+from squid_proxy import SquidProxy  # noqa: E402
+from user_proxy_settings import clear_settings, set_manual_proxy  # noqa: E402
 
 PLANTED = LOAD_BY_NAME = None
 
@@ -168,6 +170,30 @@ class MainWindowTest(installer_case.WindowCase):
         prompt.press('closebtn')
         iw.wait_page(run.window, 0)  # page 0, not the start page
         self.assertIsNone(reg_value('InstallPath'))
+        self.assertTrue(run.running())
+
+    def test_a_proxy_that_wants_a_sign_in_is_named_in_a_prompt(self):
+        """The package's host is known only to a squid that wants a Basic sign-in, and no
+        credential is stored for it: the download ends at once, the plain message box says the
+        proxy asks for a sign-in, and closing it goes back to the start page with nothing
+        installed."""
+        proxy = SquidProxy(auth='basic', hosts={'packages.tallowmere.test': '127.0.0.1'})
+        self.addCleanup(proxy.stop)
+        set_manual_proxy(proxy.address, '')
+        self.addCleanup(clear_settings)
+        self.configure(DownloadUrl=self.service.url('681').replace('127.0.0.1',
+                                                                   'packages.tallowmere.test'),
+                       IsCheckNet='false')
+        run = self.start()
+        began = time.monotonic()
+        run.press('defaultInstallBtn')
+        prompt = run.wait_prompt('MessageBox2Wnd.xml', timeout=60)
+        self.assertLess(time.monotonic() - began, 10)  # not after the whole retry budget
+        self.shot(prompt, 'prompt-proxy-sign-in')
+        prompt.press('closebtn')
+        iw.wait_page(run.window, 0)
+        self.assertIsNone(reg_value('InstallPath'))
+        self.assertEqual(self.service.gets(), [])  # the proxy let nothing through
         self.assertTrue(run.running())
 
     def test_uninstall_failure_prompts_and_closes(self):

@@ -30,6 +30,8 @@ from installer_case import KEY, reg_value  # noqa: E402
 from installer_window import Installer, Scenario, winpath, unix_path  # noqa: E402
 from ini_file import read_ini  # noqa: E402
 from download_service import program_bytes  # noqa: E402
+from squid_proxy import SquidProxy  # noqa: E402
+from user_proxy_settings import clear_settings, set_manual_proxy  # noqa: E402
 
 SHOTS = None
 # What Wine prints when a program wants a window it cannot have (no display).
@@ -412,6 +414,45 @@ class UnattendedTest(installer_case.InstallerCase):
                 self.assertTrue(any('the answer is not the package: a web page (text/html)'
                                     in line for line in self.log_lines(log)))
                 self.assertEqual(os.listdir(unix_path(self.default_dir)), [])
+
+    def test_a_proxy_that_asks_for_a_sign_in(self):
+        """Through a real squid that wants a Basic sign-in: without a credential stored for the
+        proxy, every download type ends at once with 21 and the trace names the proxy and what
+        it offered (the 407 went through the whole retry budget before); with the credential
+        stored as cmdkey stores it, the install completes, signed in as that user, and the
+        password appears nowhere in the support log."""
+        # The package's host is known to the proxy only: every download type must go through it.
+        proxy = SquidProxy(auth='basic', user='alice', password='s3cret-pw',
+                           hosts={'packages.tallowmere.test': '127.0.0.1'})
+        url = self.service.url('681').replace('127.0.0.1', 'packages.tallowmere.test')
+        self.addCleanup(proxy.stop)
+        set_manual_proxy(proxy.address, '')
+        self.addCleanup(clear_settings)
+        store = os.path.join(os.path.dirname(installer_case.FAKE), 'store-credential.exe')
+        self.addCleanup(iw.wine, store, '--delete', proxy.address)
+        self.package_scenario(self.successful_package())
+        for stored in (False, True):
+            if stored:
+                self.assertEqual(iw.wine(store, proxy.address, 'alice', 's3cret-pw').returncode, 0)
+            for dl_type in (1, 2, 3):
+                with self.subTest(type=dl_type, credential=stored):
+                    shutil.rmtree(unix_path(self.default_dir), ignore_errors=True)
+                    self.configure(DownloadUrl=url, DownloadType=str(dl_type), IsCheckNet='false')
+                    log = os.path.join(self.work, 'proxy-%d-%d.log' % (dl_type, stored))
+                    began = time.monotonic()
+                    self.assert_silent(0 if stored else 21, '-log=' + winpath(log))
+                    with open(log, encoding='utf-8', errors='replace') as f:
+                        self.assertNotIn('s3cret-pw', f.read())
+                    served = [r for r in proxy.requests() if r[3] != '407']
+                    if stored:
+                        self.assertTrue(served)
+                        self.assertEqual({user for user, _, _, _ in served}, {'alice'})
+                        continue
+                    self.assertLess(time.monotonic() - began, 10)
+                    self.assertEqual(served, [])
+                    self.assertTrue(any('the proxy %s asks for a sign-in (Basic)' % proxy.address
+                                        in line for line in self.log_lines(log)),
+                                    self.log_lines(log)[-8:])
 
     @staticmethod
     def processes(*marks):
