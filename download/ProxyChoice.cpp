@@ -232,3 +232,46 @@ std::string ProxyAuthSchemeNames(unsigned schemes) {
     }
     return names.empty() ? "none named" : names;
 }
+
+unsigned ProxyAuthSchemesOffered(const std::string& value) {
+    static const struct {
+        const char* name;
+        unsigned bit;
+    } kSchemes[] = {{"basic", kProxyAuthBasic},
+                    {"digest", kProxyAuthDigest},
+                    {"ntlm", kProxyAuthNtlm},
+                    {"negotiate", kProxyAuthNegotiate}};
+    unsigned schemes = 0;
+    std::size_t i = 0;
+    const std::size_t n = value.size();
+    auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
+    auto isSeparator = [&](char c) { return isSpace(c) || c == ','; };
+    while (i < n) {
+        while (i < n && isSeparator(value[i])) ++i;
+        if (i >= n) break;
+        if (value[i] == '"') {  // a quoted parameter value: skipped whole
+            for (++i; i < n && value[i] != '"'; ++i)
+                if (value[i] == '\\' && i + 1 < n) ++i;
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < n && !isSeparator(value[i]) && value[i] != '=' && value[i] != '"') ++i;
+        std::string token = value.substr(start, i - start);
+        std::size_t after = i;
+        while (after < n && isSpace(value[after])) ++after;
+        if (after < n && value[after] == '=') {  // a parameter, or a token68's padding
+            i = after + 1;
+            while (i < n && value[i] == '=') ++i;
+            while (i < n && isSpace(value[i])) ++i;
+            if (i < n && value[i] == '"') continue;  // its quoted value: skipped above
+            while (i < n && !isSeparator(value[i])) ++i;  // its plain value
+            continue;
+        }
+        for (char& c : token)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        for (const auto& s : kSchemes)
+            if (token == s.name) schemes |= s.bit;
+    }
+    return schemes;
+}

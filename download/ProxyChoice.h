@@ -66,6 +66,10 @@ enum ProxyAuthScheme : unsigned {
     kProxyAuthNegotiate = 8,
 };
 std::string ProxyAuthSchemeNames(unsigned schemes);
+// The schemes a Proxy-Authenticate header's value offers ("Basic realm=\"a, b\", NTLM"):
+// each challenge's first token, told apart from its parameters ("name=value", quoted strings
+// skipped); schemes without a bit of ours are left out.
+unsigned ProxyAuthSchemesOffered(const std::string& value);
 
 // The choice for one request: an automatic configuration (detection or script) first, per
 // address; when it cannot answer, the manual proxy with its bypass list; no proxy at all means

@@ -141,8 +141,19 @@ bool ProxyAsksSignIn(CURL* handle) {
             return ResolveAutoProxy(settings, address, answer);
         });
     if (choice.proxy.empty()) return false;  // no proxy of ours: a server's own answer
-    long offered = 0;
-    curl_easy_getinfo(handle, CURLINFO_PROXYAUTH_AVAIL, &offered);
-    NoteProxySignIn(choice.proxy, SchemesOf(offered));
+    long known = 0;  // what this libcurl build understood of the offer
+    curl_easy_getinfo(handle, CURLINFO_PROXYAUTH_AVAIL, &known);
+    unsigned offered = SchemesOf(known);
+    // and what the proxy said, schemes this build cannot answer included
+    for (size_t i = 0;; ++i) {
+        struct curl_header* header = nullptr;
+        if (curl_easy_header(handle, "Proxy-Authenticate", i, CURLH_HEADER | CURLH_CONNECT, -1,
+                             &header) != CURLHE_OK ||
+            !header)
+            break;
+        if (header->value) offered |= ProxyAuthSchemesOffered(header->value);
+        if (i + 1 >= header->amount) break;
+    }
+    NoteProxySignIn(choice.proxy, offered);
     return true;
 }

@@ -213,3 +213,24 @@ TEST(ProxyChoiceTest, TheSchemesAProxyOfferedAreNamedForTheTrace) {
     };
     for (const auto& c : cases) EXPECT_EQ(ProxyAuthSchemeNames(c.schemes), c.names) << c.schemes;
 }
+
+TEST(ProxyChoiceTest, TheSchemesOfAProxyAuthenticateValue) {
+    const struct {
+        const char* value;
+        unsigned schemes;
+    } cases[] = {
+        {"Basic realm=\"Tallowmere test proxy\"", kProxyAuthBasic},
+        {"NTLM", kProxyAuthNtlm},
+        {"negotiate", kProxyAuthNegotiate},
+        {"Negotiate YIIBhgYGKwYBBQUCoIIBejCCAXagMDAuBgorBgEEAYI3AgIK==", kProxyAuthNegotiate},
+        {"Basic realm=\"NTLM, Digest\", NTLM", kProxyAuthBasic | kProxyAuthNtlm},
+        {"Digest realm=\"x\", nonce=\"a\\\"b\", qop=auth, Basic realm=x",
+         kProxyAuthDigest | kProxyAuthBasic},
+        {"Bearer realm=basic", 0},  // a parameter's value is no scheme
+        {"ntlm=1", 0},
+        {"", 0},
+        {"\"unterminated Basic", 0},
+        {" , ,Basic", kProxyAuthBasic},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ProxyAuthSchemesOffered(c.value), c.schemes) << c.value;
+}

@@ -1,6 +1,7 @@
 // The user's proxy settings (from the registry, or a configuration script's answer) against
 // request addresses: input lines are the address, the proxy list, the bypass list and the
-// automatic answer's list; the first byte picks automatic detection and its outcome.
+// automatic answer's list (also read as a Proxy-Authenticate value); the first byte picks
+// automatic detection and its outcome.
 #include <cctype>
 #include <cstdint>
 #include <string>
@@ -52,6 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (char c : CurlNoProxyList(line[2], url))
             FUZZ_CHECK(c != ';' && c != ' ' && c != '\t' && c != '\r' && c != '\n');
     }
+    // A Proxy-Authenticate value: only scheme bits of ours, and named for the trace.
+    const unsigned offered = ProxyAuthSchemesOffered(line[3]);
+    FUZZ_CHECK((offered & ~15u) == 0);
+    FUZZ_CHECK(!ProxyAuthSchemeNames(offered).empty());
+
     const std::string scheme = url.scheme.empty() ? "http" : url.scheme;
     const std::string server = ProxyForScheme(line[1], scheme);
     for (char c : server) FUZZ_CHECK(c != ';');

@@ -454,6 +454,33 @@ class UnattendedTest(installer_case.InstallerCase):
                                         in line for line in self.log_lines(log)),
                                     self.log_lines(log)[-8:])
 
+    def test_a_proxy_that_wants_the_windows_sign_in(self):
+        """Through a squid that wants NTLM (squid's helper takes any user): the WinHTTP
+        downloader answers with the logged-on user's sign-in, the libcurl ones cannot answer
+        it (built without NTLM). Under Wine the user's NTLM sign-in needs Samba's ntlm_auth,
+        which this machine lacks, so every type ends at once with 21, and the trace says the
+        proxy offered NTLM; on Windows type 2 signs in."""
+        proxy = SquidProxy(auth='ntlm', hosts={'packages.tallowmere.test': '127.0.0.1'})
+        self.addCleanup(proxy.stop)
+        set_manual_proxy(proxy.address, '')
+        self.addCleanup(clear_settings)
+        url = self.service.url('681').replace('127.0.0.1', 'packages.tallowmere.test')
+        windows_ntlm = shutil.which('ntlm_auth') is not None
+        for dl_type in (1, 2, 3):
+            with self.subTest(type=dl_type):
+                self.configure(DownloadUrl=url, DownloadType=str(dl_type), IsCheckNet='false')
+                log = os.path.join(self.work, 'ntlm-%d.log' % dl_type)
+                if dl_type == 2 and windows_ntlm:
+                    self.package_scenario(self.successful_package())
+                    self.assert_silent(0, '-log=' + winpath(log))
+                    continue
+                began = time.monotonic()
+                self.assert_silent(21, '-log=' + winpath(log))
+                self.assertLess(time.monotonic() - began, 10)
+                self.assertTrue(any('the proxy %s asks for a sign-in (NTLM)' % proxy.address
+                                    in line for line in self.log_lines(log)),
+                                self.log_lines(log)[-8:])
+
     @staticmethod
     def processes(*marks):
         """Linux processes whose command line holds every mark (Wine's processes show the
