@@ -1,6 +1,5 @@
 #include "skin/UIAccessible.h"
 
-#include "skin/UIButton.h"
 #include "skin/UIManager.h"
 
 namespace Skin {
@@ -60,8 +59,8 @@ void SetChildVariant(VARIANT* v, long id) {
 // Whether the control takes input: it and every container above it are enabled, and so is its
 // window (a modal prompt disables the window under it for as long as it is open).
 bool EnabledForInput(const CControlUI& control) {
-    const CUIManager* manager = control.GetManager();
-    const HWND window = manager ? manager->GetPaintWindow() : nullptr;
+    const IControlHost* host = control.GetHost();
+    const HWND window = host ? host->GetPaintWindow() : nullptr;
     return CUIManager::IsEnabledInTree(&control) && window && IsWindowEnabled(window);
 }
 
@@ -95,8 +94,7 @@ long CUIAccessible::ChildIdOf(const CUIManager& manager, const CControlUI* contr
 void CUIAccessible::DoDefaultAction(CControlUI* control) {
     // Asked for earlier, the action may arrive inside a prompt's loop: checked again here.
     if (!control || !Actionable(*control)) return;
-    if (auto* button = dynamic_cast<CButtonUI*>(control)) button->Activate();
-    else if (control->TakesFocus()) control->SetFocus();  // the edit box: ready for typing
+    control->DoDefaultAction();  // a button is pressed; the edit box takes the focus
 }
 
 HRESULT STDMETHODCALLTYPE CUIAccessible::QueryInterface(REFIID riid, void** out) {
