@@ -212,7 +212,7 @@ bool CUIManager::SetTimer(CControlUI* control, UINT timerId, UINT elapse) {
         t.stopped = false;
         return true;
     }
-    m_nextTimerId = (m_nextTimerId + 1) % 255;
+    m_nextTimerId = m_nextTimerId % 255 + 1;
     const UINT systemId = m_nextTimerId;
     if (m_window && !::SetTimer(m_window, systemId, elapse, nullptr)) return false;
     m_timers.push_back(TimerRecord{control, timerId, systemId, false});

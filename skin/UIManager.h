@@ -21,8 +21,9 @@ class CUIAccessible;
 // The window manager of one skinned window: its control tree, fonts, images, notifiers,
 // toolkit timers, focus, keyboard and mouse tracking, window attributes (size, caption area,
 // round corners and the custom ones such as the shadow settings), layout and painting, and the
-// window's accessible object for screen readers (UIAccessible.h). The window procedure hands
-// every message to MessageHandler first.
+// window's accessible object for screen readers (UIAccessible.h). The window procedure
+// (WindowImplBase::HandleMessage) hands MessageHandler what the window code's
+// HandleCustomMessage and the window base itself have not answered, before DefWindowProc.
 //
 // Scale: the skin, the layout and the controls' attributes are in logical pixels (96 DPI). The
 // manager draws at the window's DPI (WindowDpi.h), mapping with its DpiScale: the window's size,
@@ -68,8 +69,8 @@ public:
     void AddNotifier(INotifyUI* notifier);
     void SendNotify(CControlUI* sender, const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0) override;
 
-    // Toolkit timers bound to a control (ids 1..255 of the window, a stopped record restarts
-    // under its old id).
+    // Toolkit timers bound to a control. Each new record takes the next window timer id of
+    // 1..255, from 1 again after 255; a stopped record restarts under its old id.
     bool SetTimer(CControlUI* control, UINT timerId, UINT elapse) override;
     bool KillTimer(CControlUI* control, UINT timerId) override;
     void KillTimers(CControlUI* control);  // a control going away
