@@ -4,12 +4,14 @@
 usage: check_skin_layers.py SKIN_DIR
 
 SKIN_DIR/layers.txt names the layers bottom up ("name: Module Module ...", continued on
-indented lines; "#" starts a comment) and, under "control-modules:", the modules that are
-controls. The check fails when
+indented lines; "#" starts a comment), under "control-modules:" the modules that are controls,
+and under "control-users:" those that may know controls only as CControlUI. The check fails
+when
   - a file of SKIN_DIR (.h, .cpp) is in no layer, or in two, or a listed module has no file;
   - a file includes a "skin/..." header of a layer above its own;
   - a control includes another control's header that declares none of the classes its own
-    classes derive from.
+    classes derive from;
+  - a control user includes a control's header other than UIControl.h.
 It prints one line per fault and exits 1, or prints a summary and exits 0.
 """
 import os
@@ -33,14 +35,16 @@ def read_table(path):
                 entries.append((name.strip(), rest.split()))
             elif entries:
                 entries[-1][1].extend(line.split())
-    controls = []
+    controls, users = [], []
     layers = []
     for name, modules in entries:
         if name == 'control-modules':
             controls = modules
+        elif name == 'control-users':
+            users = modules
         else:
             layers.append((name, modules))
-    return layers, controls
+    return layers, controls, users
 
 
 def strip_comments(text):
@@ -50,7 +54,7 @@ def strip_comments(text):
 
 def main():
     skin = sys.argv[1]
-    layers, controls = read_table(os.path.join(skin, 'layers.txt'))
+    layers, controls, users = read_table(os.path.join(skin, 'layers.txt'))
     faults = []
     level = {}
     for index, (name, modules) in enumerate(layers):
@@ -104,6 +108,9 @@ def main():
             if module in controls and included in controls and included not in bases[module]:
                 faults.append('%s includes skin/%s.h, a control it does not derive from' % (
                     f, included))
+            if module in users and included in controls and included != 'UIControl':
+                faults.append('%s includes skin/%s.h, a control: it should know CControlUI only'
+                              % (f, included))
 
     for fault in faults:
         print(fault)
