@@ -14,6 +14,18 @@ RECT ToRECT(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
 
+bool IsShown(const CControlUI* control) {
+    for (const CControlUI* c = control; c; c = c->GetParent())
+        if (!c->IsVisible()) return false;
+    return control != nullptr;
+}
+
+bool IsEnabledInTree(const CControlUI* control) {
+    for (const CControlUI* c = control; c; c = c->GetParent())
+        if (!c->IsEnabled()) return false;
+    return control != nullptr;
+}
+
 CControlUI::CControlUI() = default;
 
 CControlUI::~CControlUI() {

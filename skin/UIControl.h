@@ -46,6 +46,12 @@ struct UIEventArgs {
 // background colour and image, border, visibility, enabled state, user data and the
 // attributes no class knows. Draws background colour, background image, state image, text
 // and border, in that order.
+class CControlUI;
+
+// Whether the control and every container above it are visible, or enabled (false for none).
+bool IsShown(const CControlUI* control);
+bool IsEnabledInTree(const CControlUI* control);
+
 class CControlUI {
 public:
     CControlUI();

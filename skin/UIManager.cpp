@@ -391,18 +391,6 @@ void CUIManager::SetFocus(CControlUI* control) {
     NotifyAccessible(EVENT_OBJECT_FOCUS, control);
 }
 
-bool CUIManager::IsShown(const CControlUI* control) {
-    for (const CControlUI* c = control; c; c = c->GetParent())
-        if (!c->IsVisible()) return false;
-    return control != nullptr;
-}
-
-bool CUIManager::IsEnabledInTree(const CControlUI* control) {
-    for (const CControlUI* c = control; c; c = c->GetParent())
-        if (!c->IsEnabled()) return false;
-    return control != nullptr;
-}
-
 std::vector<CControlUI*> CUIManager::ControlsInOrder() const {
     std::vector<CControlUI*> order;
     if (!m_root) return order;
@@ -424,8 +412,8 @@ std::vector<FocusEntry> FocusEntries(const std::vector<CControlUI*>& controls) {
     entries.reserve(controls.size());
     for (const CControlUI* c : controls) {
         FocusEntry e;
-        e.shown = CUIManager::IsShown(c);
-        e.enabled = CUIManager::IsEnabledInTree(c);
+        e.shown = IsShown(c);
+        e.enabled = IsEnabledInTree(c);
         e.takesFocus = c->TakesFocus();
         e.isDefault = c->IsDefaultButton();
         entries.push_back(e);

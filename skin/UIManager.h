@@ -11,6 +11,7 @@
 #include "skin/FontElement.h"
 #include "skin/ImageDecode.h"
 #include "skin/LayoutMath.h"
+#include "skin/AccessibleWindow.h"
 #include "skin/ControlHost.h"
 #include "skin/UIControl.h"
 
@@ -38,7 +39,7 @@ class CUIAccessible;
 // a click does; return with neither a button nor the edit box focused presses the window's
 // default button (markup "default"). The focused control carries a focus mark (FocusMark.h)
 // once the keyboard has moved the focus, until the next mouse click.
-class CUIManager : public IControlHost {
+class CUIManager : public IControlHost, public IAccessibleWindow {
 public:
     CUIManager();
     virtual ~CUIManager();
@@ -64,7 +65,7 @@ public:
     // The innermost visible control under the point that takes the mouse, or null.
     CControlUI* FindControl(POINT pt) const;
     // The innermost visible control under the point, whatever it takes.
-    CControlUI* FindAnyControl(POINT pt) const;
+    CControlUI* FindAnyControl(POINT pt) const override;
 
     void AddNotifier(INotifyUI* notifier);
     void SendNotify(CControlUI* sender, const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0) override;
@@ -95,7 +96,7 @@ public:
     std::size_t DecodedImageCount() const { return m_images.size(); }
 
     void SetFocus(CControlUI* control) override;
-    CControlUI* GetFocus() const { return m_focus; }
+    CControlUI* GetFocus() const override { return m_focus; }
     void ReleaseControl(CControlUI* control) override;  // forget pointers to a control being deleted
     // Tab (forward) or Shift+Tab: the focus to the next tab stop; false when there is none.
     bool MoveFocus(bool forward) override;
@@ -104,12 +105,9 @@ public:
     // A control was shown, hidden, enabled or disabled: the focus leaves a control that is no
     // longer shown and enabled (with every container above it), and screen readers hear of it.
     void OnReachChanged(CControlUI* control) override;
-    // Whether the control and every container above it are visible, or enabled.
-    static bool IsShown(const CControlUI* control);
-    static bool IsEnabledInTree(const CControlUI* control);
     // The tree in document order (a container before its children; the items of a combo box
     // are no controls of the window).
-    std::vector<CControlUI*> ControlsInOrder() const;
+    std::vector<CControlUI*> ControlsInOrder() const override;
     // Whether focus marks show: from the first Tab until the next mouse click, in every window
     // of the process (like the system's keyboard cues).
     static bool KeyboardCues();
@@ -122,13 +120,13 @@ public:
     // after the accname of the page on view, or else after the window title.
     void SetAccessibleWindow(AccRole role, const CControlUI* nameLabel,
                              const CControlUI* descriptionLabel);
-    AccRole AccessibleWindowRole() const { return m_windowRole; }
-    std::wstring AccessibleWindowName() const;
-    std::wstring AccessibleWindowDescription() const;
+    AccRole AccessibleWindowRole() const override { return m_windowRole; }
+    std::wstring AccessibleWindowName() const override;
+    std::wstring AccessibleWindowDescription() const override;
     // The button return presses when no other button has the focus, or null.
     CControlUI* FindDefaultButton() const;
     // Carries out a child's default action once the current message is done.
-    void PostDefaultAction(long childId);
+    void PostDefaultAction(long childId) override;
 
     // Layout is done again before the next paint.
     void NeedUpdate() override;
