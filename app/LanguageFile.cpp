@@ -4,7 +4,7 @@
 
 #include "app/LanguageTable.h"
 #include "skin/SkinFiles.h"
-#include "skin/UIManager.h"
+#include "skin/LanguageMarkers.h"
 #include "sys/TextConversion.h"
 
 int ApplyLanguage(int index, const std::wstring& code) {
@@ -18,7 +18,7 @@ int ApplyLanguage(int index, const std::wstring& code) {
     const auto texts = ReadLanguageTexts(std::string(file.bytes.begin(), file.bytes.end()),
                                          language ? language : "", &parsed);
     if (!parsed) return index;
-    for (const auto& text : texts) Skin::CUIManager::SetLanguageText(text.first, text.second);
+    for (const auto& text : texts) Skin::SetLanguageText(text.first, text.second);
     return index;
 }
 

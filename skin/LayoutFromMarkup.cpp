@@ -50,14 +50,6 @@ struct LayoutBuilder {
 
 }  // namespace
 
-bool ControlLayoutFor(const std::wstring& elementName, LayoutKind& kind, SizeRule& rule) {
-    const ControlClassInfo* info = FindControlClass(elementName);
-    if (!info) return false;
-    kind = info->kind;
-    rule = info->rule;
-    return true;
-}
-
 bool ApplyLayoutAttribute(LayoutNode& node, const std::wstring& name, const std::wstring& value) {
     if (name == L"name") {
         node.name = value;

@@ -8,10 +8,6 @@
 // controls, what their size attributes say, and which control is the root.
 namespace Skin {
 
-// The kind and size rule of a control element (the table of ControlClasses.h). False for
-// every other name: such an element is not a control.
-bool ControlLayoutFor(const std::wstring& elementName, LayoutKind& kind, SizeRule& rule);
-
 // Applies one attribute of a control element, as written, over what earlier ones set:
 // name, text, font, textpadding, multiline, width, height, pos (fixed width r - l, fixed height
 // b - t), padding, visible, inset, minwidth, minheight, maxwidth, maxheight. Every other

@@ -36,7 +36,7 @@ struct ControlBuilder {
         return true;
     }
     void Configure(Node& control, const MarkupElement& element) {
-        control->SetManager(manager);
+        control->SetHost(manager);
         for (const MarkupAttribute& attribute : element.attributes)
             control->SetAttribute(attribute.name, attribute.value);
         if (auto* tab = dynamic_cast<CTabLayoutUI*>(control.get())) tab->InitPages();

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "skin/SkinPackage.h"
+#include "skin/SkinPackageTable.h"
 
 struct ISzAlloc;  // the LZMA SDK's allocator interface (lzma/7zTypes.h)
 
@@ -10,9 +10,14 @@ struct ISzAlloc;  // the LZMA SDK's allocator interface (lzma/7zTypes.h)
 // LZMA SDK into the table of its files. OpenPackageFromMemory is this with the process heap.
 namespace Skin {
 
-// Decodes a whole archive as OpenPackageFromMemory describes it, taking every block of the
-// reader's memory (database, look-up tables, the solid block cache) from `alloc`.
+// Decodes a whole archive as OpenPackageFromMemory (SkinPackage.h) describes it, taking every
+// block of the reader's memory (database, look-up tables, the solid block cache) from `alloc`.
 std::unique_ptr<CSkinPackage> DecodeSkinArchive(const void* bytes, std::size_t size,
                                                const ISzAlloc* alloc);
+
+// How often this process has decoded an archive (OpenPackageFromMemory calls that opened the
+// archive), and how often a solid block was decoded into the reader's block cache.
+unsigned SkinPackageDecodeCount();
+unsigned SkinPackageBlockDecodeCount();
 
 }  // namespace Skin

@@ -1,7 +1,8 @@
 #include "skin/UIAccessible.h"
 
-#include "skin/UIButton.h"
-#include "skin/UIManager.h"
+#include "skin/AccessibleWindow.h"
+#include "skin/ControlHost.h"
+#include "skin/UIControl.h"
 
 namespace Skin {
 namespace {
@@ -60,33 +61,33 @@ void SetChildVariant(VARIANT* v, long id) {
 // Whether the control takes input: it and every container above it are enabled, and so is its
 // window (a modal prompt disables the window under it for as long as it is open).
 bool EnabledForInput(const CControlUI& control) {
-    const CUIManager* manager = control.GetManager();
-    const HWND window = manager ? manager->GetPaintWindow() : nullptr;
-    return CUIManager::IsEnabledInTree(&control) && window && IsWindowEnabled(window);
+    const IControlHost* host = control.GetHost();
+    const HWND window = host ? host->GetPaintWindow() : nullptr;
+    return IsEnabledInTree(&control) && window && IsWindowEnabled(window);
 }
 
 // Whether a reader may act on the control now: enabled for input and shown.
 bool Actionable(const CControlUI& control) {
-    return EnabledForInput(control) && CUIManager::IsShown(&control);
+    return EnabledForInput(control) && IsShown(&control);
 }
 
 }  // namespace
 
-CUIAccessible::CUIAccessible(CUIManager& manager)
-    : m_manager(&manager), m_thread(GetCurrentThreadId()) {}
+CUIAccessible::CUIAccessible(IAccessibleWindow& window)
+    : m_window(&window), m_thread(GetCurrentThreadId()) {}
 
-void CUIAccessible::Disconnect() { m_manager = nullptr; }
+void CUIAccessible::Disconnect() { m_window = nullptr; }
 
-std::vector<CControlUI*> CUIAccessible::Children(const CUIManager& manager) {
+std::vector<CControlUI*> CUIAccessible::Children(const IAccessibleWindow& window) {
     std::vector<CControlUI*> children;
-    for (CControlUI* c : manager.ControlsInOrder())
+    for (CControlUI* c : window.ControlsInOrder())
         if (c->AccessibleRole() != AccRole::None) children.push_back(c);
     return children;
 }
 
-long CUIAccessible::ChildIdOf(const CUIManager& manager, const CControlUI* control) {
+long CUIAccessible::ChildIdOf(const IAccessibleWindow& window, const CControlUI* control) {
     if (!control) return 0;
-    const std::vector<CControlUI*> children = Children(manager);
+    const std::vector<CControlUI*> children = Children(window);
     for (size_t i = 0; i < children.size(); ++i)
         if (children[i] == control) return static_cast<long>(i + 1);
     return 0;
@@ -95,8 +96,7 @@ long CUIAccessible::ChildIdOf(const CUIManager& manager, const CControlUI* contr
 void CUIAccessible::DoDefaultAction(CControlUI* control) {
     // Asked for earlier, the action may arrive inside a prompt's loop: checked again here.
     if (!control || !Actionable(*control)) return;
-    if (auto* button = dynamic_cast<CButtonUI*>(control)) button->Activate();
-    else if (control->TakesFocus()) control->SetFocus();  // the edit box: ready for typing
+    control->DoDefaultAction();  // a button is pressed; the edit box takes the focus
 }
 
 HRESULT STDMETHODCALLTYPE CUIAccessible::QueryInterface(REFIID riid, void** out) {
@@ -141,7 +141,7 @@ HRESULT STDMETHODCALLTYPE CUIAccessible::Invoke(DISPID, REFIID, LCID, WORD, DISP
 
 HRESULT CUIAccessible::Usable() const {
     if (GetCurrentThreadId() != m_thread) return RPC_E_WRONG_THREAD;
-    if (!m_manager || !m_manager->GetPaintWindow() || !IsWindow(m_manager->GetPaintWindow()))
+    if (!m_window || !m_window->GetPaintWindow() || !IsWindow(m_window->GetPaintWindow()))
         return CO_E_OBJNOTCONNECTED;
     return S_OK;
 }
@@ -152,14 +152,14 @@ HRESULT CUIAccessible::Resolve(const VARIANT& child, CControlUI** control) const
     if (FAILED(usable)) return usable;
     if (child.vt != VT_I4) return E_INVALIDARG;
     if (child.lVal == CHILDID_SELF) return S_OK;
-    const std::vector<CControlUI*> children = Children(*m_manager);
+    const std::vector<CControlUI*> children = Children(*m_window);
     if (child.lVal < 1 || child.lVal > static_cast<long>(children.size())) return E_INVALIDARG;
     *control = children[static_cast<size_t>(child.lVal - 1)];
     return S_OK;
 }
 
 bool CUIAccessible::WindowHasFocus() const {
-    const HWND window = m_manager->GetPaintWindow();
+    const HWND window = m_window->GetPaintWindow();
     const HWND focus = GetFocus();
     return focus && (focus == window || IsChild(window, focus));
 }
@@ -167,10 +167,10 @@ bool CUIAccessible::WindowHasFocus() const {
 AccFacts CUIAccessible::FactsOf(const CControlUI& control) const {
     AccFacts f;
     f.role = control.AccessibleRole();
-    f.shown = CUIManager::IsShown(&control);
+    f.shown = IsShown(&control);
     f.enabled = EnabledForInput(control);
     f.takesFocus = control.TakesFocus();
-    f.focused = m_manager->GetFocus() == &control && WindowHasFocus();
+    f.focused = m_window->GetFocus() == &control && WindowHasFocus();
     f.checked = control.IsChecked();
     f.isDefault = control.IsDefaultButton();
     f.named = !control.AccessibleName().empty();
@@ -183,7 +183,7 @@ HRESULT STDMETHODCALLTYPE CUIAccessible::get_accParent(IDispatch** parent) {
     const HRESULT usable = Usable();
     if (FAILED(usable)) return usable;
     // The window itself, as the system describes it.
-    return AccessibleObjectFromWindow(m_manager->GetPaintWindow(), static_cast<DWORD>(OBJID_WINDOW),
+    return AccessibleObjectFromWindow(m_window->GetPaintWindow(), static_cast<DWORD>(OBJID_WINDOW),
                                       IID_IDispatch, reinterpret_cast<void**>(parent));
 }
 
@@ -192,7 +192,7 @@ HRESULT STDMETHODCALLTYPE CUIAccessible::get_accChildCount(long* count) {
     *count = 0;
     const HRESULT usable = Usable();
     if (FAILED(usable)) return usable;
-    *count = static_cast<long>(Children(*m_manager).size());
+    *count = static_cast<long>(Children(*m_window).size());
     return S_OK;
 }
 
@@ -211,8 +211,8 @@ HRESULT STDMETHODCALLTYPE CUIAccessible::get_accName(VARIANT child, BSTR* name) 
     CControlUI* control = nullptr;
     const HRESULT hr = Resolve(child, &control);
     if (FAILED(hr)) return hr;
-    if (!control) return Text(m_manager->AccessibleWindowName(), name);
-    return Text(ChildNames(Children(*m_manager))[static_cast<size_t>(child.lVal - 1)].name, name);
+    if (!control) return Text(m_window->AccessibleWindowName(), name);
+    return Text(ChildNames(Children(*m_window))[static_cast<size_t>(child.lVal - 1)].name, name);
 }
 
 HRESULT STDMETHODCALLTYPE CUIAccessible::get_accValue(VARIANT child, BSTR* value) {
@@ -230,7 +230,7 @@ HRESULT STDMETHODCALLTYPE CUIAccessible::get_accDescription(VARIANT child, BSTR*
     CControlUI* control = nullptr;
     const HRESULT hr = Resolve(child, &control);
     if (FAILED(hr)) return hr;
-    return control ? S_FALSE : Text(m_manager->AccessibleWindowDescription(), description);
+    return control ? S_FALSE : Text(m_window->AccessibleWindowDescription(), description);
 }
 
 HRESULT STDMETHODCALLTYPE CUIAccessible::get_accRole(VARIANT child, VARIANT* role) {
@@ -241,7 +241,7 @@ HRESULT STDMETHODCALLTYPE CUIAccessible::get_accRole(VARIANT child, VARIANT* rol
     if (FAILED(hr)) return hr;
     role->vt = VT_I4;
     role->lVal = static_cast<LONG>(control ? control->AccessibleRole()
-                                           : m_manager->AccessibleWindowRole());
+                                           : m_window->AccessibleWindowRole());
     return S_OK;
 }
 
@@ -255,9 +255,9 @@ HRESULT STDMETHODCALLTYPE CUIAccessible::get_accState(VARIANT child, VARIANT* st
     if (control) {
         state->lVal = static_cast<LONG>(AccStateOf(FactsOf(*control)));
     } else {
-        const HWND window = m_manager->GetPaintWindow();
+        const HWND window = m_window->GetPaintWindow();
         LONG bits = STATE_SYSTEM_FOCUSABLE;
-        if (WindowHasFocus() && !m_manager->GetFocus()) bits |= STATE_SYSTEM_FOCUSED;
+        if (WindowHasFocus() && !m_window->GetFocus()) bits |= STATE_SYSTEM_FOCUSED;
         if (!IsWindowVisible(window)) bits |= STATE_SYSTEM_INVISIBLE;
         if (!IsWindowEnabled(window)) bits |= STATE_SYSTEM_UNAVAILABLE;
         state->lVal = bits;
@@ -296,7 +296,7 @@ HRESULT STDMETHODCALLTYPE CUIAccessible::get_accFocus(VARIANT* focus) {
     const HRESULT usable = Usable();
     if (FAILED(usable)) return usable;
     if (!WindowHasFocus()) return S_FALSE;  // VT_EMPTY: neither the window nor a child
-    const long id = ChildIdOf(*m_manager, m_manager->GetFocus());
+    const long id = ChildIdOf(*m_window, m_window->GetFocus());
     SetChildVariant(focus, id > 0 ? id : CHILDID_SELF);
     return S_OK;
 }
@@ -342,10 +342,10 @@ HRESULT STDMETHODCALLTYPE CUIAccessible::accLocation(long* left, long* top, long
     CControlUI* control = nullptr;
     const HRESULT hr = Resolve(child, &control);
     if (FAILED(hr)) return hr;
-    const HWND window = m_manager->GetPaintWindow();
+    const HWND window = m_window->GetPaintWindow();
     RECT r;
     if (control) {
-        if (!CUIManager::IsShown(control)) return S_FALSE;  // on a hidden page: nowhere
+        if (!IsShown(control)) return S_FALSE;  // on a hidden page: nowhere
         r = control->GetPos();
     } else {
         GetClientRect(window, &r);
@@ -365,7 +365,7 @@ HRESULT STDMETHODCALLTYPE CUIAccessible::accNavigate(long direction, VARIANT sta
     CControlUI* control = nullptr;
     const HRESULT hr = Resolve(start, &control);
     if (FAILED(hr)) return hr;
-    const long count = static_cast<long>(Children(*m_manager).size());
+    const long count = static_cast<long>(Children(*m_window).size());
     long to = 0;
     if (!control) {
         if (direction == NAVDIR_FIRSTCHILD) to = count > 0 ? 1 : 0;
@@ -394,15 +394,15 @@ HRESULT STDMETHODCALLTYPE CUIAccessible::accHitTest(long x, long y, VARIANT* chi
     VariantInit(child);
     const HRESULT usable = Usable();
     if (FAILED(usable)) return usable;
-    const HWND window = m_manager->GetPaintWindow();
+    const HWND window = m_window->GetPaintWindow();
     POINT pt = {x, y};
     ScreenToClient(window, &pt);
     RECT client;
     GetClientRect(window, &client);
     if (!PtInRect(&client, pt)) return S_FALSE;
     long id = 0;
-    for (CControlUI* c = m_manager->FindAnyControl(pt); c && id == 0; c = c->GetParent())
-        id = ChildIdOf(*m_manager, c);
+    for (CControlUI* c = m_window->FindAnyControl(pt); c && id == 0; c = c->GetParent())
+        id = ChildIdOf(*m_window, c);
     SetChildVariant(child, id > 0 ? id : CHILDID_SELF);
     return S_OK;
 }
@@ -413,7 +413,7 @@ HRESULT STDMETHODCALLTYPE CUIAccessible::accDoDefaultAction(VARIANT child) {
     if (FAILED(hr)) return hr;
     if (!control) return DISP_E_MEMBERNOTFOUND;
     if (!Actionable(*control)) return E_FAIL;
-    m_manager->PostDefaultAction(child.lVal);
+    m_window->PostDefaultAction(child.lVal);
     return S_OK;
 }
 

@@ -10,7 +10,7 @@
 namespace Skin {
 
 class CControlUI;
-class CUIManager;
+class IAccessibleWindow;
 
 // The accessible object of one skinned window, what a screen reader gets for the window's
 // client area (WM_GETOBJECT with OBJID_CLIENT). The object itself (CHILDID_SELF) is the client
@@ -30,7 +30,7 @@ class CUIManager;
 // a call from any other thread, or after the window has gone, is refused.
 class CUIAccessible final : public IAccessible {
 public:
-    explicit CUIAccessible(CUIManager& manager);
+    explicit CUIAccessible(IAccessibleWindow& window);
     CUIAccessible(const CUIAccessible&) = delete;
     CUIAccessible& operator=(const CUIAccessible&) = delete;
 
@@ -38,9 +38,9 @@ public:
     void Disconnect();
 
     // The controls that are children, in child-id order (the id is the index plus one).
-    static std::vector<CControlUI*> Children(const CUIManager& manager);
+    static std::vector<CControlUI*> Children(const IAccessibleWindow& window);
     // A control's child id; 0 when it is none.
-    static long ChildIdOf(const CUIManager& manager, const CControlUI* control);
+    static long ChildIdOf(const IAccessibleWindow& window, const CControlUI* control);
     // Carries out a control's default action (posted by accDoDefaultAction, so that a prompt
     // the action opens does not hold the screen reader's call); nothing when the control is
     // out of reach by then.
@@ -90,7 +90,7 @@ private:
     AccFacts FactsOf(const CControlUI& control) const;
 
     LONG m_refs = 1;
-    CUIManager* m_manager;
+    IAccessibleWindow* m_window;  // AccessibleWindow.h; null once disconnected
     DWORD m_thread;
 };
 

@@ -1,6 +1,6 @@
 #include "skin/UIButton.h"
 
-#include "skin/UIManager.h"
+#include "skin/ControlHost.h"
 #include "skin/UIRender.h"
 #include "skin/ValueSyntax.h"
 
@@ -64,7 +64,7 @@ void CButtonUI::Event(const UIEventArgs& event) {
 }
 
 void CButtonUI::Activate() {
-    if (m_manager && m_enabled) m_manager->SendNotify(this, L"click");
+    if (m_host && m_enabled) m_host->SendNotify(this, L"click");
 }
 
 void CButtonUI::PaintBkColor(HDC dc) {
@@ -98,8 +98,8 @@ void COptionUI::SetAttribute(const std::wstring& name, const std::wstring& value
 }
 
 void COptionUI::Activate() {
-    if (!m_manager || !m_enabled) return;
-    m_manager->SendNotify(this, L"click");
+    if (!m_host || !m_enabled) return;
+    m_host->SendNotify(this, L"click");
     Selected(!m_selected, true);
 }
 
@@ -108,7 +108,7 @@ void COptionUI::Selected(bool selected, bool notify) {
     m_selected = selected;
     Invalidate();
     NotifyAccessible(EVENT_OBJECT_STATECHANGE);
-    if (notify && m_manager) m_manager->SendNotify(this, L"selectchanged");
+    if (notify && m_host) m_host->SendNotify(this, L"selectchanged");
 }
 
 RECT COptionUI::FocusMarkArea() const {

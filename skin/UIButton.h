@@ -17,6 +17,8 @@ public:
     void Event(const UIEventArgs& event) override;
     void SetEnabled(bool enabled) override;
     virtual void Activate();
+    void DoDefaultAction() override { Activate(); }
+    bool DragsWindow() const override { return false; }
     bool TakesFocus() const override { return true; }
     bool HandlesKey(WPARAM key) const override { return key == VK_SPACE || key == VK_RETURN; }
     bool IsDefaultButton() const override { return m_default; }
@@ -65,6 +67,9 @@ protected:
 class CCheckBoxUI : public COptionUI {
 public:
     ControlClass Class() const override { return ControlClass::CheckBox; }
+    // Drags the window when it lies in the caption area, unlike an option (no skin puts one
+    // there).
+    bool DragsWindow() const override { return true; }
 
 protected:
     AccRole OwnRole() const override { return AccRole::CheckBox; }

@@ -1,6 +1,7 @@
 #include "skin/UICombo.h"
 
-#include "skin/UIManager.h"
+#include "skin/ControlHost.h"
+#include "skin/LanguageMarkers.h"
 
 namespace Skin {
 namespace {
@@ -21,7 +22,7 @@ std::wstring MenuText(const std::wstring& text) {
 bool CComboUI::Add(CControlUI* control) {
     if (!control) return false;
     control->SetParent(this);
-    if (m_manager) control->SetManager(m_manager);
+    if (m_host) control->SetHost(m_host);
     m_items.emplace_back(control);
     return true;
 }
@@ -31,9 +32,9 @@ CControlUI* CComboUI::GetItemAt(int index) const {
     return m_items[static_cast<size_t>(index)].get();
 }
 
-void CComboUI::SetManager(CUIManager* manager) {
-    CButtonUI::SetManager(manager);
-    for (const auto& item : m_items) item->SetManager(manager);
+void CComboUI::SetHost(IControlHost* host) {
+    CButtonUI::SetHost(host);
+    for (const auto& item : m_items) item->SetHost(host);
 }
 
 std::wstring CComboUI::GetItemText(int index) const {
@@ -51,8 +52,8 @@ bool CComboUI::SelectItem(int index, bool takeFocus, bool notify) {
     m_curSel = index;
     Invalidate();
     NotifyAccessible(EVENT_OBJECT_VALUECHANGE);
-    if (notify && m_manager)
-        m_manager->SendNotify(this, L"itemselect", static_cast<WPARAM>(index),
+    if (notify && m_host)
+        m_host->SendNotify(this, L"itemselect", static_cast<WPARAM>(index),
                               static_cast<LPARAM>(old));
     return true;
 }
@@ -61,7 +62,7 @@ std::wstring CComboUI::AccessibleName() const {
     return Skin::AccessibleName(m_accName, std::wstring(), GetCustomAttribute(L"tooltip"));
 }
 
-std::wstring CComboUI::AccessibleValue() const { return CUIManager::ApplyLanguage(GetText()); }
+std::wstring CComboUI::AccessibleValue() const { return ReplaceLanguageMarkers(GetText()); }
 
 void CComboUI::Event(const UIEventArgs& event) {
     const bool arrow = event.wParam == VK_UP || event.wParam == VK_DOWN;
@@ -75,13 +76,13 @@ void CComboUI::Event(const UIEventArgs& event) {
 }
 
 void CComboUI::Activate() {
-    if (!m_manager || !m_enabled || m_items.empty()) return;
+    if (!m_host || !m_enabled || m_items.empty()) return;
     const int picked = TrackDropDown();
     if (picked >= 0) SelectItem(picked, true, true);
 }
 
 int CComboUI::TrackDropDown() {
-    HWND window = m_manager->GetPaintWindow();
+    HWND window = m_host->GetPaintWindow();
     if (!window) return -1;
     HMENU menu = CreatePopupMenu();
     if (!menu) return -1;
@@ -89,7 +90,7 @@ int CComboUI::TrackDropDown() {
         UINT flags = MF_STRING;
         if (static_cast<int>(i) == m_curSel) flags |= MF_CHECKED;
         if (!m_items[i]->IsEnabled()) flags |= MF_GRAYED;
-        const std::wstring text = MenuText(CUIManager::ApplyLanguage(m_items[i]->GetText()));
+        const std::wstring text = MenuText(ReplaceLanguageMarkers(m_items[i]->GetText()));
         AppendMenuW(menu, flags, static_cast<UINT_PTR>(i + 1), text.c_str());
     }
     // Under the box, or above it where the screen ends below.

@@ -24,7 +24,7 @@ public:
     bool Add(CControlUI* control) override;
     int GetCount() const override { return static_cast<int>(m_items.size()); }
     CControlUI* GetItemAt(int index) const override;
-    void SetManager(CUIManager* manager) override;
+    void SetHost(IControlHost* host) override;
 
     // The text of an item as written (markers kept); empty outside the items.
     std::wstring GetItemText(int index) const;

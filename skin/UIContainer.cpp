@@ -1,14 +1,14 @@
 #include "skin/UIContainer.h"
 
 #include "skin/TabPages.h"
-#include "skin/UIManager.h"
+#include "skin/ControlHost.h"
 
 namespace Skin {
 
 bool CContainerUI::Add(CControlUI* control) {
     if (!control) return false;
     control->SetParent(this);
-    if (m_manager) control->SetManager(m_manager);
+    if (m_host) control->SetHost(m_host);
     m_items.emplace_back(control);
     NeedParentUpdate();
     return true;
@@ -19,9 +19,9 @@ CControlUI* CContainerUI::GetItemAt(int index) const {
     return m_items[static_cast<size_t>(index)].get();
 }
 
-void CContainerUI::SetManager(CUIManager* manager) {
-    CControlUI::SetManager(manager);
-    for (const auto& item : m_items) item->SetManager(manager);
+void CContainerUI::SetHost(IControlHost* host) {
+    CControlUI::SetHost(host);
+    for (const auto& item : m_items) item->SetHost(host);
 }
 
 void CContainerUI::PaintChildren(HDC dc, const RECT& paint) {
@@ -51,12 +51,12 @@ bool CTabLayoutUI::SelectItem(int index) {
     }
     for (size_t i = 0; i < m_items.size(); ++i) m_items[i]->SetVisible(visible[i]);
     NeedParentUpdate();
-    if (m_manager) {
-        m_manager->Relayout();
-        m_manager->SendNotify(this, L"tabselect", static_cast<WPARAM>(index),
+    if (m_host) {
+        m_host->Relayout();
+        m_host->SendNotify(this, L"tabselect", static_cast<WPARAM>(index),
                               static_cast<LPARAM>(old));
         // The client area is named after the page on view.
-        m_manager->NotifyAccessible(EVENT_OBJECT_NAMECHANGE, nullptr);
+        m_host->NotifyAccessible(EVENT_OBJECT_NAMECHANGE, nullptr);
     }
     return true;
 }

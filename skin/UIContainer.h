@@ -19,7 +19,7 @@ public:
     bool Add(CControlUI* control) override;
     int GetCount() const override { return static_cast<int>(m_items.size()); }
     CControlUI* GetItemAt(int index) const override;
-    void SetManager(CUIManager* manager) override;
+    void SetHost(IControlHost* host) override;
 
 protected:
     void PaintChildren(HDC dc, const RECT& paint) override;
@@ -47,6 +47,7 @@ public:
     // Otherwise shows the page, hides the others, lays out again and sends "tabselect".
     bool SelectItem(int index);
     int GetCurSel() const { return m_curSel; }
+    int CurrentPage() const override { return m_curSel; }
 
 private:
     std::vector<bool> PageVisibility() const;

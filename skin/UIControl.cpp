@@ -1,7 +1,9 @@
 #include "skin/UIControl.h"
 
 #include "skin/LayoutFromMarkup.h"
-#include "skin/UIManager.h"
+#include "skin/ControlHost.h"
+#include "skin/DpiScale.h"
+#include "skin/LanguageMarkers.h"
 #include "skin/UIRender.h"
 #include "skin/ValueSyntax.h"
 
@@ -12,10 +14,22 @@ RECT ToRECT(const Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
 
+bool IsShown(const CControlUI* control) {
+    for (const CControlUI* c = control; c; c = c->GetParent())
+        if (!c->IsVisible()) return false;
+    return control != nullptr;
+}
+
+bool IsEnabledInTree(const CControlUI* control) {
+    for (const CControlUI* c = control; c; c = c->GetParent())
+        if (!c->IsEnabled()) return false;
+    return control != nullptr;
+}
+
 CControlUI::CControlUI() = default;
 
 CControlUI::~CControlUI() {
-    if (m_manager) m_manager->ReleaseControl(this);
+    if (m_host) m_host->ReleaseControl(this);
 }
 
 void CControlUI::SetText(const std::wstring& text) {
@@ -30,14 +44,14 @@ void CControlUI::SetVisible(bool visible) {
     if (m_layout.visible == visible) return;
     m_layout.visible = visible;
     NeedParentUpdate();
-    if (m_manager) m_manager->OnReachChanged(this);
+    if (m_host) m_host->OnReachChanged(this);
 }
 
 void CControlUI::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
     Invalidate();
-    if (m_manager) m_manager->OnReachChanged(this);  // the focus leaves it, as when hidden
+    if (m_host) m_host->OnReachChanged(this);  // the focus leaves it, as when hidden
 }
 
 void CControlUI::SetBkImage(const std::wstring& image) {
@@ -51,19 +65,23 @@ void CControlUI::SetFixedWidth(int width) {
 }
 
 void CControlUI::SetFocus() {
-    if (m_manager) m_manager->SetFocus(this);
+    if (m_host) m_host->SetFocus(this);
+}
+
+void CControlUI::DoDefaultAction() {
+    if (TakesFocus()) SetFocus();
 }
 
 void CControlUI::Invalidate() {
-    if (m_manager) m_manager->Invalidate(m_rect);
+    if (m_host) m_host->Invalidate(m_rect);
 }
 
 void CControlUI::NeedParentUpdate() {
-    if (m_manager) m_manager->NeedUpdate();
+    if (m_host) m_host->NeedUpdate();
 }
 
 void CControlUI::NotifyAccessible(DWORD event) {
-    if (m_manager) m_manager->NotifyAccessible(event, this);
+    if (m_host) m_host->NotifyAccessible(event, this);
 }
 
 AccRole CControlUI::AccessibleRole() const {
@@ -73,7 +91,7 @@ AccRole CControlUI::AccessibleRole() const {
 }
 
 std::wstring CControlUI::AccessibleName() const {
-    return Skin::AccessibleName(m_accName, CUIManager::ApplyLanguage(GetText()),
+    return Skin::AccessibleName(m_accName, ReplaceLanguageMarkers(GetText()),
                                 GetCustomAttribute(L"tooltip"));
 }
 
@@ -115,18 +133,18 @@ void CControlUI::SetAttribute(const std::wstring& name, const std::wstring& valu
 }
 
 void CControlUI::Event(const UIEventArgs& event) {
-    if (event.type == UIEvent::SetFocus && m_manager) m_manager->SendNotify(this, L"setfocus");
-    if (event.type == UIEvent::KillFocus && m_manager) m_manager->SendNotify(this, L"killfocus");
-    if (event.type == UIEvent::Timer && m_manager)
-        m_manager->SendNotify(this, L"timer", event.wParam, event.lParam);
+    if (event.type == UIEvent::SetFocus && m_host) m_host->SendNotify(this, L"setfocus");
+    if (event.type == UIEvent::KillFocus && m_host) m_host->SendNotify(this, L"killfocus");
+    if (event.type == UIEvent::Timer && m_host)
+        m_host->SendNotify(this, L"timer", event.wParam, event.lParam);
 }
 
 int CControlUI::OnScreen(int logical) const {
-    return m_manager ? m_manager->Scale().Map(logical) : logical;
+    return m_host ? m_host->Scale().Map(logical) : logical;
 }
 
 RECT CControlUI::Inset(const Rect& edges) const {
-    const Rect by = m_manager ? m_manager->Scale().Map(edges) : edges;
+    const Rect by = m_host ? m_host->Scale().Map(edges) : edges;
     return RECT{m_rect.left + by.left, m_rect.top + by.top, m_rect.right - by.right,
                 m_rect.bottom - by.bottom};
 }
@@ -166,8 +184,8 @@ void CControlUI::PaintBorder(HDC dc) {
 }
 
 bool CControlUI::DrawImage(HDC dc, const std::wstring& image) {
-    if (!m_manager || image.empty()) return false;
-    return DrawImageString(dc, *m_manager, image, m_rect);
+    if (!m_host || image.empty()) return false;
+    return DrawImageString(dc, *m_host, image, m_rect);
 }
 
 }  // namespace Skin

@@ -14,7 +14,7 @@
 namespace Skin {
 
 class CControlUI;
-class CUIManager;
+class IControlHost;
 
 // One notification of the window's controls, delivered synchronously to the window's
 // notifiers ("click" also to OnClick).
@@ -46,6 +46,12 @@ struct UIEventArgs {
 // background colour and image, border, visibility, enabled state, user data and the
 // attributes no class knows. Draws background colour, background image, state image, text
 // and border, in that order.
+class CControlUI;
+
+// Whether the control and every container above it are visible, or enabled (false for none).
+bool IsShown(const CControlUI* control);
+bool IsEnabledInTree(const CControlUI* control);
+
 class CControlUI {
 public:
     CControlUI();
@@ -81,8 +87,9 @@ public:
 
     CControlUI* GetParent() const { return m_parent; }
     void SetParent(CControlUI* parent) { m_parent = parent; }
-    CUIManager* GetManager() const { return m_manager; }
-    virtual void SetManager(CUIManager* manager) { m_manager = manager; }
+    // The window it lives in, once the tree is attached to one.
+    IControlHost* GetHost() const { return m_host; }
+    virtual void SetHost(IControlHost* host) { m_host = host; }
 
     const RECT& GetPos() const { return m_rect; }
     virtual void SetPos(const RECT& rect) { m_rect = rect; }
@@ -95,6 +102,14 @@ public:
 
     // Called once the control's window has its tree (the sequence controls start here).
     virtual void DoInit() {}
+    // The page on view of a tab layout (for the others, as their layout node has it: none).
+    virtual int CurrentPage() const { return m_layout.currentPage; }
+    // Whether, lying in the window's caption area, it is part of what drags the window
+    // (pictures and texts are; buttons, options and combo boxes take the click themselves).
+    virtual bool DragsWindow() const { return true; }
+    // A notification (WM_COMMAND code) of a native child window the control made and keeps
+    // itself in the user data of.
+    virtual void OnNativeCommand(WORD code) {}
 
     // Whether the control takes the mouse at all (plain controls and labels do not).
     virtual bool WantsMouse() const { return false; }
@@ -108,6 +123,9 @@ public:
     virtual bool HandlesKey(WPARAM key) const { return false; }
     // Takes the return key for the window when no other button has the focus ("default").
     virtual bool IsDefaultButton() const { return false; }
+    // What return on the default button or a screen reader's default action does: a button is
+    // pressed, another control that takes the focus takes it.
+    virtual void DoDefaultAction();
     // The role it reports: the window code's word (SetAccessibleRole), else its own, none for
     // a label the skin gave no text, accname or tooltip (AccessibleRules.h). Its text later
     // does not count, so that it stays a child, or none, whatever it shows.
@@ -148,7 +166,7 @@ protected:
 
     LayoutNode m_layout;  // size attributes, visibility, text; children stay empty here
     RECT m_rect = {0, 0, 0, 0};
-    CUIManager* m_manager = nullptr;
+    IControlHost* m_host = nullptr;
     CControlUI* m_parent = nullptr;
     bool m_enabled = true;
     std::uint32_t m_bkColor = 0;

@@ -1,6 +1,6 @@
 #include "skin/UIEdit.h"
 
-#include "skin/UIManager.h"
+#include "skin/ControlHost.h"
 #include "skin/UIRender.h"
 
 namespace Skin {
@@ -8,8 +8,11 @@ namespace {
 
 const wchar_t kOriginalProc[] = L"SkinEditProc";
 
+// The box keeps its control in its user data as a CControlUI, as the window expects of a native
+// child (CControlUI::OnNativeCommand).
 CEditUI* OwnerOf(HWND edit) {
-    return reinterpret_cast<CEditUI*>(GetWindowLongPtrW(edit, GWLP_USERDATA));
+    return static_cast<CEditUI*>(
+        reinterpret_cast<CControlUI*>(GetWindowLongPtrW(edit, GWLP_USERDATA)));
 }
 
 // The native box reports the return key and the loss of the focus to its control, and hands
@@ -23,8 +26,8 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         if (message == WM_KEYDOWN && wParam == VK_TAB) {
-            if (CUIManager* manager = owner->GetManager())
-                manager->MoveFocus((GetKeyState(VK_SHIFT) & 0x8000) == 0);
+            if (IControlHost* host = owner->GetHost())
+                host->MoveFocus((GetKeyState(VK_SHIFT) & 0x8000) == 0);
             return 0;
         }
         if (message == WM_CHAR && wParam == VK_TAB) return 0;
@@ -90,7 +93,7 @@ void CEditUI::SetPos(const RECT& rect) {
         const RECT r = TextRect();
         MoveWindow(m_edit, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
         // The window's fonts are made again when its scale changes.
-        const HFONT font = m_manager ? m_manager->GetFont(m_layout.font) : nullptr;
+        const HFONT font = m_host ? m_host->GetFont(m_layout.font) : nullptr;
         if (font && reinterpret_cast<HFONT>(SendMessageW(m_edit, WM_GETFONT, 0, 0)) != font)
             SendMessageW(m_edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
@@ -102,20 +105,21 @@ void CEditUI::SetEnabled(bool enabled) {
 }
 
 void CEditUI::OpenEdit() {
-    if (!m_manager || !m_manager->GetPaintWindow()) return;
+    if (!m_host || !m_host->GetPaintWindow()) return;
     if (!m_edit) {
         const RECT r = TextRect();
         m_edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL | ES_LEFT, r.left,
                                  r.top, r.right - r.left, r.bottom - r.top,
-                                 m_manager->GetPaintWindow(), nullptr,
+                                 m_host->GetPaintWindow(), nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
         if (!m_edit) return;
-        SetWindowLongPtrW(m_edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetWindowLongPtrW(m_edit, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(static_cast<CControlUI*>(this)));
         SetPropW(m_edit, kOriginalProc,
                  reinterpret_cast<HANDLE>(SetWindowLongPtrW(
                      m_edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditProc))));
         SendMessageW(m_edit, WM_SETFONT,
-                     reinterpret_cast<WPARAM>(m_manager->GetFont(m_layout.font)), FALSE);
+                     reinterpret_cast<WPARAM>(m_host->GetFont(m_layout.font)), FALSE);
         SendMessageW(m_edit, EM_LIMITTEXT, kMaxChars, 0);
         m_updating = true;
         SetWindowTextW(m_edit, m_layout.text.c_str());
@@ -126,15 +130,19 @@ void CEditUI::OpenEdit() {
     ::SetFocus(m_edit);
 }
 
+void CEditUI::OnNativeCommand(WORD code) {
+    if (code == EN_CHANGE) OnEditChanged();
+}
+
 void CEditUI::OnEditChanged() {
     if (m_updating || !m_edit) return;
     m_layout.text = GetText();
     NotifyAccessible(EVENT_OBJECT_VALUECHANGE);
-    if (m_manager) m_manager->SendNotify(this, L"textchanged");
+    if (m_host) m_host->SendNotify(this, L"textchanged");
 }
 
 void CEditUI::OnEditReturn() {
-    if (m_manager) m_manager->SendNotify(this, L"return");
+    if (m_host) m_host->SendNotify(this, L"return");
 }
 
 void CEditUI::CloseEdit() {

@@ -30,6 +30,7 @@ public:
     static const int kMaxChars = 255;
 
     void OnEditChanged();
+    void OnNativeCommand(WORD code) override;
     void OnEditReturn();
     void CloseEdit();
 

@@ -1,6 +1,7 @@
 #include "skin/UILabel.h"
 
-#include "skin/UIManager.h"
+#include "skin/ControlHost.h"
+#include "skin/LanguageMarkers.h"
 #include "skin/UIRender.h"
 #include "skin/ValueSyntax.h"
 
@@ -22,8 +23,8 @@ void CLabelUI::PaintText(HDC dc) { DrawText(dc, CurrentTextColor()); }
 void CLabelUI::DrawText(HDC dc, std::uint32_t color) { DrawText(dc, color, m_layout.text); }
 
 void CLabelUI::DrawText(HDC dc, std::uint32_t color, const std::wstring& shown) {
-    if (shown.empty() || !m_manager) return;
-    if (color == 0) color = m_manager->GetDefaultTextColor();
+    if (shown.empty() || !m_host) return;
+    if (color == 0) color = m_host->GetDefaultTextColor();
     RECT r = Inset(m_layout.textPadding);
     UINT format = DT_NOPREFIX;
     switch (m_align) {
@@ -31,8 +32,8 @@ void CLabelUI::DrawText(HDC dc, std::uint32_t color, const std::wstring& shown) 
     case HorizontalAlign::Center: format |= DT_CENTER; break;
     case HorizontalAlign::Right: format |= DT_RIGHT; break;
     }
-    const std::wstring text = CUIManager::ApplyLanguage(shown);
-    HFONT old = static_cast<HFONT>(SelectObject(dc, m_manager->GetFont(m_layout.font)));
+    const std::wstring text = ReplaceLanguageMarkers(shown);
+    HFONT old = static_cast<HFONT>(SelectObject(dc, m_host->GetFont(m_layout.font)));
     SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, ToColorRef(color));
     if (m_layout.multiline) {

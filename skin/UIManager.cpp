@@ -7,10 +7,8 @@
 #include "skin/FocusOrder.h"
 #include "skin/ImageResample.h"
 #include "skin/SkinFiles.h"
+#include "skin/LanguageMarkers.h"
 #include "skin/UIAccessible.h"
-#include "skin/UIButton.h"
-#include "skin/UIContainer.h"
-#include "skin/UIEdit.h"
 #include "skin/UIRender.h"
 #include "skin/ValueSyntax.h"
 #include "skin/WindowDpi.h"
@@ -29,11 +27,6 @@ UINT DefaultActionMessage() {
 }
 
 Rect ToRect(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
-
-std::map<int, std::wstring>& LanguageTexts() {
-    static std::map<int, std::wstring> texts;
-    return texts;
-}
 
 bool SameNoCase(const std::wstring& a, const wchar_t* b) { return _wcsicmp(a.c_str(), b) == 0; }
 
@@ -56,8 +49,8 @@ void MirrorTree(CControlUI* control, LayoutNode& node) {
     node.children.clear();
     node.kind = control->Kind();
     node.sizeRule = control->Rule();
-    node.text = CUIManager::ApplyLanguage(node.text);
-    if (auto* tab = dynamic_cast<CTabLayoutUI*>(control)) node.currentPage = tab->GetCurSel();
+    node.text = ReplaceLanguageMarkers(node.text);
+    node.currentPage = control->CurrentPage();
     node.children.resize(static_cast<size_t>(control->GetCount()));
     for (int i = 0; i < control->GetCount(); ++i)
         MirrorTree(control->GetItemAt(i), node.children[static_cast<size_t>(i)]);
@@ -71,41 +64,37 @@ void TakeRects(CControlUI* control, const LayoutNode& node) {
 
 }  // namespace
 
-UIImage::~UIImage() {
-    if (dib) DeleteObject(dib);
-}
-
 // Text measurement with the window's fonts on a memory device context. The fonts are those of
 // the screen; what is measured goes to the layout in logical pixels, rounded up so that the
 // text still fits once the layout is mapped back.
 class CUIManager::GdiMeasure : public TextMeasure {
 public:
     explicit GdiMeasure(const CUIManager& manager)
-        : m_manager(manager), m_dc(CreateCompatibleDC(nullptr)) {}
+        : m_host(manager), m_dc(CreateCompatibleDC(nullptr)) {}
     ~GdiMeasure() override { DeleteDC(m_dc); }
 
     int CharHeight(int font) const override {
-        return m_manager.Scale().CoverLength(m_manager.FontHeight(font));
+        return m_host.Scale().CoverLength(m_host.FontHeight(font));
     }
     Size LineExtent(const std::wstring& text, int font) const override {
-        HGDIOBJ old = SelectObject(m_dc, m_manager.GetFont(font));
+        HGDIOBJ old = SelectObject(m_dc, m_host.GetFont(font));
         SIZE size = {0, 0};
         GetTextExtentPoint32W(m_dc, text.c_str(), static_cast<int>(text.size()), &size);
         SelectObject(m_dc, old);
-        const DpiScale& scale = m_manager.Scale();
+        const DpiScale& scale = m_host.Scale();
         return Size{scale.CoverLength(size.cx), scale.CoverLength(size.cy)};
     }
     int WrappedHeight(const std::wstring& text, int font, int width) const override {
-        HGDIOBJ old = SelectObject(m_dc, m_manager.GetFont(font));
-        const int onScreen = m_manager.Scale().Map(width);
+        HGDIOBJ old = SelectObject(m_dc, m_host.GetFont(font));
+        const int onScreen = m_host.Scale().Map(width);
         RECT r = {0, 0, onScreen > 0 ? onScreen : 1, 0};
         DrawTextW(m_dc, text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
         SelectObject(m_dc, old);
-        return m_manager.Scale().CoverLength(r.bottom - r.top);
+        return m_host.Scale().CoverLength(r.bottom - r.top);
     }
 
 private:
-    const CUIManager& m_manager;
+    const CUIManager& m_host;
     HDC m_dc;
 };
 
@@ -160,7 +149,7 @@ void CUIManager::DisconnectAccessible() {
 bool CUIManager::AttachDialog(CControlUI* root) {
     if (!root) return false;
     m_root.reset(root);
-    m_root->SetManager(this);
+    m_root->SetHost(this);
     m_focus = m_hot = m_pushed = nullptr;
     FindDepthFirst(m_root.get(), [](CControlUI* c) {
         c->DoInit();
@@ -223,7 +212,7 @@ bool CUIManager::SetTimer(CControlUI* control, UINT timerId, UINT elapse) {
         t.stopped = false;
         return true;
     }
-    m_nextTimerId = (m_nextTimerId + 1) % 255;
+    m_nextTimerId = m_nextTimerId % 255 + 1;
     const UINT systemId = m_nextTimerId;
     if (m_window && !::SetTimer(m_window, systemId, elapse, nullptr)) return false;
     m_timers.push_back(TimerRecord{control, timerId, systemId, false});
@@ -402,18 +391,6 @@ void CUIManager::SetFocus(CControlUI* control) {
     NotifyAccessible(EVENT_OBJECT_FOCUS, control);
 }
 
-bool CUIManager::IsShown(const CControlUI* control) {
-    for (const CControlUI* c = control; c; c = c->GetParent())
-        if (!c->IsVisible()) return false;
-    return control != nullptr;
-}
-
-bool CUIManager::IsEnabledInTree(const CControlUI* control) {
-    for (const CControlUI* c = control; c; c = c->GetParent())
-        if (!c->IsEnabled()) return false;
-    return control != nullptr;
-}
-
 std::vector<CControlUI*> CUIManager::ControlsInOrder() const {
     std::vector<CControlUI*> order;
     if (!m_root) return order;
@@ -435,8 +412,8 @@ std::vector<FocusEntry> FocusEntries(const std::vector<CControlUI*>& controls) {
     entries.reserve(controls.size());
     for (const CControlUI* c : controls) {
         FocusEntry e;
-        e.shown = CUIManager::IsShown(c);
-        e.enabled = CUIManager::IsEnabledInTree(c);
+        e.shown = IsShown(c);
+        e.enabled = IsEnabledInTree(c);
         e.takesFocus = c->TakesFocus();
         e.isDefault = c->IsDefaultButton();
         entries.push_back(e);
@@ -465,9 +442,9 @@ CControlUI* CUIManager::FindDefaultButton() const {
 }
 
 bool CUIManager::PressDefaultButton() {
-    auto* button = dynamic_cast<CButtonUI*>(FindDefaultButton());
+    CControlUI* button = FindDefaultButton();
     if (!button) return false;
-    button->Activate();
+    button->DoDefaultAction();
     return true;
 }
 
@@ -574,32 +551,6 @@ void CUIManager::OnDpiChanged(int dpi, const RECT* suggested) {
     NeedUpdate();
 }
 
-void CUIManager::SetLanguageText(int id, const std::wstring& text) { LanguageTexts()[id] = text; }
-
-void CUIManager::ClearLanguageTexts() { LanguageTexts().clear(); }
-
-std::wstring CUIManager::ApplyLanguage(const std::wstring& text) {
-    if (text.find(L"%{") == std::wstring::npos || LanguageTexts().empty()) return text;
-    std::wstring out;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t start = text.find(L"%{", pos);
-        const size_t end = start == std::wstring::npos ? start : text.find(L'}', start + 2);
-        if (end == std::wstring::npos) {
-            out += text.substr(pos);
-            break;
-        }
-        out += text.substr(pos, start - pos);
-        const std::wstring number = text.substr(start + 2, end - start - 2);
-        const auto it = number.empty() || number.find_first_not_of(L"0123456789") != number.npos
-                            ? LanguageTexts().end()
-                            : LanguageTexts().find(_wtoi(number.c_str()));
-        out += it == LanguageTexts().end() ? text.substr(start, end - start + 1) : it->second;
-        pos = end + 1;
-    }
-    return out;
-}
-
 void CUIManager::ApplyRoundCorner() {
     if (!m_window || IsIconic(m_window) || (m_roundCorner.cx == 0 && m_roundCorner.cy == 0))
         return;
@@ -621,8 +572,7 @@ bool CUIManager::InCaption(POINT pt) const {
         return false;
     CControlUI* control = FindAnyControl(pt);
     if (!control) return true;
-    const std::wstring cls = control->GetClass();
-    return cls != L"Button" && cls != L"Option" && cls != L"Text" && cls != L"Combo";
+    return control->DragsWindow();
 }
 
 void CUIManager::SetHot(CControlUI* control) {
@@ -806,10 +756,11 @@ bool CUIManager::MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, LRES
         }
         return false;
     case WM_COMMAND:
-        if (HIWORD(wParam) == EN_CHANGE && lParam) {
-            auto* edit = reinterpret_cast<CEditUI*>(
+        // From a native child window of a control, which keeps the control in its user data.
+        if (lParam) {
+            auto* control = reinterpret_cast<CControlUI*>(
                 GetWindowLongPtrW(reinterpret_cast<HWND>(lParam), GWLP_USERDATA));
-            if (edit) edit->OnEditChanged();
+            if (control) control->OnNativeCommand(HIWORD(wParam));
         }
         return false;
     default:

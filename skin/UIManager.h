@@ -11,26 +11,20 @@
 #include "skin/FontElement.h"
 #include "skin/ImageDecode.h"
 #include "skin/LayoutMath.h"
+#include "skin/AccessibleWindow.h"
+#include "skin/ControlHost.h"
 #include "skin/UIControl.h"
 
 namespace Skin {
 
 class CUIAccessible;
 
-// One image of the window, decoded once and kept by name, with its pixels as a DIB section
-// ready for AlphaBlend.
-struct UIImage {
-    Bitmap bitmap;
-    HBITMAP dib = nullptr;
-    bool translucent = false;
-    ~UIImage();
-};
-
 // The window manager of one skinned window: its control tree, fonts, images, notifiers,
 // toolkit timers, focus, keyboard and mouse tracking, window attributes (size, caption area,
 // round corners and the custom ones such as the shadow settings), layout and painting, and the
-// window's accessible object for screen readers (UIAccessible.h). The window procedure hands
-// every message to MessageHandler first.
+// window's accessible object for screen readers (UIAccessible.h). The window procedure
+// (WindowImplBase::HandleMessage) hands MessageHandler what the window code's
+// HandleCustomMessage and the window base itself have not answered, before DefWindowProc.
 //
 // Scale: the skin, the layout and the controls' attributes are in logical pixels (96 DPI). The
 // manager draws at the window's DPI (WindowDpi.h), mapping with its DpiScale: the window's size,
@@ -45,10 +39,10 @@ struct UIImage {
 // a click does; return with neither a button nor the edit box focused presses the window's
 // default button (markup "default"). The focused control carries a focus mark (FocusMark.h)
 // once the keyboard has moved the focus, until the next mouse click.
-class CUIManager {
+class CUIManager : public IControlHost, public IAccessibleWindow {
 public:
     CUIManager();
-    ~CUIManager();
+    virtual ~CUIManager();
     CUIManager(const CUIManager&) = delete;
     CUIManager& operator=(const CUIManager&) = delete;
 
@@ -56,10 +50,10 @@ public:
     // apartment for the manager's life, so that screen readers in other processes reach the
     // accessible object through this thread's message loop.
     void Init(HWND window);
-    HWND GetPaintWindow() const { return m_window; }
+    HWND GetPaintWindow() const override { return m_window; }
 
     // Logical to screen pixels for this window.
-    const DpiScale& Scale() const { return m_scale; }
+    const DpiScale& Scale() const override { return m_scale; }
     // Takes another DPI: fonts and images are made again and the tree is laid out anew (the
     // window's size is the caller's business).
     void SetDpi(int dpi);
@@ -71,15 +65,15 @@ public:
     // The innermost visible control under the point that takes the mouse, or null.
     CControlUI* FindControl(POINT pt) const;
     // The innermost visible control under the point, whatever it takes.
-    CControlUI* FindAnyControl(POINT pt) const;
+    CControlUI* FindAnyControl(POINT pt) const override;
 
     void AddNotifier(INotifyUI* notifier);
-    void SendNotify(CControlUI* sender, const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0);
+    void SendNotify(CControlUI* sender, const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0) override;
 
-    // Toolkit timers bound to a control (ids 1..255 of the window, a stopped record restarts
-    // under its old id).
-    bool SetTimer(CControlUI* control, UINT timerId, UINT elapse);
-    bool KillTimer(CControlUI* control, UINT timerId);
+    // Toolkit timers bound to a control. Each new record takes the next window timer id of
+    // 1..255, from 1 again after 255; a stopped record restarts under its old id.
+    bool SetTimer(CControlUI* control, UINT timerId, UINT elapse) override;
+    bool KillTimer(CControlUI* control, UINT timerId) override;
     void KillTimers(CControlUI* control);  // a control going away
     bool IsTimerRunning(CControlUI* control, UINT timerId) const;
 
@@ -92,62 +86,54 @@ public:
     std::wstring GetWindowCustomAttribute(const std::wstring& name) const;
 
     void AddFont(const FontElement& font);
-    HFONT GetFont(int id) const;
+    HFONT GetFont(int id) const override;
     int FontHeight(int id) const;  // on the screen
-    std::uint32_t GetDefaultTextColor() const { return m_defaultTextColor; }
+    std::uint32_t GetDefaultTextColor() const override { return m_defaultTextColor; }
 
     // The image of an image string's file (and mask), decoded once per window and prepared at
     // the window's scale (ScaledArtSize); null when it cannot be read or decoded.
-    const UIImage* GetImage(const std::wstring& file, bool applyMask, std::uint32_t mask);
+    const UIImage* GetImage(const std::wstring& file, bool applyMask, std::uint32_t mask) override;
     std::size_t DecodedImageCount() const { return m_images.size(); }
 
-    void SetFocus(CControlUI* control);
-    CControlUI* GetFocus() const { return m_focus; }
-    void ReleaseControl(CControlUI* control);  // forget pointers to a control being deleted
+    void SetFocus(CControlUI* control) override;
+    CControlUI* GetFocus() const override { return m_focus; }
+    void ReleaseControl(CControlUI* control) override;  // forget pointers to a control being deleted
     // Tab (forward) or Shift+Tab: the focus to the next tab stop; false when there is none.
-    bool MoveFocus(bool forward);
+    bool MoveFocus(bool forward) override;
     // Return with no button focused: presses the default button; false when there is none.
     bool PressDefaultButton();
     // A control was shown, hidden, enabled or disabled: the focus leaves a control that is no
     // longer shown and enabled (with every container above it), and screen readers hear of it.
-    void OnReachChanged(CControlUI* control);
-    // Whether the control and every container above it are visible, or enabled.
-    static bool IsShown(const CControlUI* control);
-    static bool IsEnabledInTree(const CControlUI* control);
+    void OnReachChanged(CControlUI* control) override;
     // The tree in document order (a container before its children; the items of a combo box
     // are no controls of the window).
-    std::vector<CControlUI*> ControlsInOrder() const;
+    std::vector<CControlUI*> ControlsInOrder() const override;
     // Whether focus marks show: from the first Tab until the next mouse click, in every window
     // of the process (like the system's keyboard cues).
     static bool KeyboardCues();
 
     // Screen readers: raises EVENT_OBJECT_* for a control (null: the window's client area).
-    void NotifyAccessible(DWORD event, CControlUI* control);
+    void NotifyAccessible(DWORD event, CControlUI* control) override;
     // What the window code says of the whole window where the skin cannot: its role and the
     // labels whose texts name and describe it (a prompt: a dialog, its caption and its
     // question); null leaves the default. Without a naming label the client area is named
     // after the accname of the page on view, or else after the window title.
     void SetAccessibleWindow(AccRole role, const CControlUI* nameLabel,
                              const CControlUI* descriptionLabel);
-    AccRole AccessibleWindowRole() const { return m_windowRole; }
-    std::wstring AccessibleWindowName() const;
-    std::wstring AccessibleWindowDescription() const;
+    AccRole AccessibleWindowRole() const override { return m_windowRole; }
+    std::wstring AccessibleWindowName() const override;
+    std::wstring AccessibleWindowDescription() const override;
     // The button return presses when no other button has the focus, or null.
     CControlUI* FindDefaultButton() const;
     // Carries out a child's default action once the current message is done.
-    void PostDefaultAction(long childId);
+    void PostDefaultAction(long childId) override;
 
     // Layout is done again before the next paint.
-    void NeedUpdate();
-    void Invalidate(const RECT& rect);
+    void NeedUpdate() override;
+    void Invalidate(const RECT& rect) override;
     // Lays the tree out now (also done before each paint when needed).
-    void Relayout();
+    void Relayout() override;
     const TextMeasure& Measure() const;
-
-    // Texts of the multi-language table that "%{n}" markers in control texts stand for.
-    static void SetLanguageText(int id, const std::wstring& text);
-    static void ClearLanguageTexts();
-    static std::wstring ApplyLanguage(const std::wstring& text);
 
     // Handles the window's messages for the tree; true when the message is consumed.
     bool MessageHandler(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);

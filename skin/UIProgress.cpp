@@ -3,7 +3,7 @@
 #include "skin/AccessibleRules.h"
 #include "skin/DpiScale.h"
 #include "skin/ImageString.h"
-#include "skin/UIManager.h"
+#include "skin/ControlHost.h"
 #include "skin/UIRender.h"
 #include "skin/ValueSyntax.h"
 
@@ -40,15 +40,15 @@ void CProgressUI::SetForeImage(const std::wstring& image) {
 
 void CProgressUI::PaintStatusImage(HDC dc) {
     m_range = NormalisedProgress(m_range);
-    if (m_foreImage.empty() || !m_manager) return;
+    if (m_foreImage.empty() || !m_host) return;
     const Rect fill = ProgressFillRect(m_range, m_rect.right - m_rect.left,
                                        m_rect.bottom - m_rect.top);
     if (fill.right <= fill.left) return;
     // The fill keeps its corner and other settings; only its destination is the filled part
     // (worked out on the screen's pixels).
-    ImageString image = MapImageString(ParseImageString(m_foreImage), m_manager->Scale());
+    ImageString image = MapImageString(ParseImageString(m_foreImage), m_host->Scale());
     image.dest = fill;
-    DrawMappedImage(dc, *m_manager, image, m_rect);
+    DrawMappedImage(dc, *m_host, image, m_rect);
 }
 
 }  // namespace Skin

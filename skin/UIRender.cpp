@@ -2,7 +2,7 @@
 
 #include "skin/DpiScale.h"
 #include "skin/ImageDraw.h"
-#include "skin/UIManager.h"
+#include "skin/UIImage.h"
 
 namespace Skin {
 namespace {
@@ -92,13 +92,13 @@ void DrawBorder(HDC dc, const RECT& rect, const RECT& widths, std::uint32_t argb
     for (const RECT& side : sides) FillColor(dc, side, argb | 0xFF000000u);
 }
 
-bool DrawParsedImage(HDC dc, CUIManager& manager, const ImageString& image, const RECT& control) {
-    return DrawMappedImage(dc, manager, MapImageString(image, manager.Scale()), control);
+bool DrawParsedImage(HDC dc, IImageSource& images, const ImageString& image, const RECT& control) {
+    return DrawMappedImage(dc, images, MapImageString(image, images.Scale()), control);
 }
 
-bool DrawMappedImage(HDC dc, CUIManager& manager, const ImageString& image, const RECT& control) {
+bool DrawMappedImage(HDC dc, IImageSource& images, const ImageString& image, const RECT& control) {
     if (image.file.empty()) return false;
-    const UIImage* decoded = manager.GetImage(image.file, image.hasMask, image.mask);
+    const UIImage* decoded = images.GetImage(image.file, image.hasMask, image.mask);
     if (!decoded || !decoded->dib) return false;
     RECT clip;
     if (GetClipBox(dc, &clip) == ERROR) clip = control;
@@ -118,9 +118,9 @@ bool DrawMappedImage(HDC dc, CUIManager& manager, const ImageString& image, cons
     return true;
 }
 
-bool DrawImageString(HDC dc, CUIManager& manager, const std::wstring& image, const RECT& control) {
+bool DrawImageString(HDC dc, IImageSource& images, const std::wstring& image, const RECT& control) {
     if (image.empty()) return false;
-    return DrawParsedImage(dc, manager, ParseImageString(image), control);
+    return DrawParsedImage(dc, images, ParseImageString(image), control);
 }
 
 }  // namespace Skin

@@ -8,7 +8,7 @@
 
 namespace Skin {
 
-class CUIManager;
+class IImageSource;
 
 // Drawing into a window's back buffer (a 32-bit DIB section).
 COLORREF ToColorRef(std::uint32_t argb);
@@ -22,11 +22,11 @@ void FillColor(HDC dc, const RECT& rect, std::uint32_t argb);
 // follows the rounded outline.
 void DrawBorder(HDC dc, const RECT& rect, const RECT& widths, std::uint32_t argb, SIZE round);
 // Draws an image string (a file name, or key='value' pairs) over the control's rectangle with
-// the window's images; false when the image could not be loaded or drawn. The image string is
+// the window's images (IImageSource, UIImage.h); false when the image could not be loaded or drawn. The image string is
 // in logical pixels and mapped at the window's scale; DrawMappedImage takes one already mapped
 // (MapImageString), with the image prepared at that scale.
-bool DrawImageString(HDC dc, CUIManager& manager, const std::wstring& image, const RECT& control);
-bool DrawParsedImage(HDC dc, CUIManager& manager, const ImageString& image, const RECT& control);
-bool DrawMappedImage(HDC dc, CUIManager& manager, const ImageString& image, const RECT& control);
+bool DrawImageString(HDC dc, IImageSource& images, const std::wstring& image, const RECT& control);
+bool DrawParsedImage(HDC dc, IImageSource& images, const ImageString& image, const RECT& control);
+bool DrawMappedImage(HDC dc, IImageSource& images, const ImageString& image, const RECT& control);
 
 }  // namespace Skin

@@ -1,6 +1,6 @@
 #include "skin/UISequence.h"
 
-#include "skin/UIManager.h"
+#include "skin/ControlHost.h"
 #include "skin/ValueSyntax.h"
 
 namespace Skin {
@@ -24,14 +24,14 @@ bool SequencePlayer::SetAttribute(const std::wstring& name, const std::wstring& 
 }
 
 void SequencePlayer::Init(CControlUI& control) {
-    if (autostart && control.GetManager())
-        control.GetManager()->SetTimer(&control, kTimerId, static_cast<UINT>(m_span));
+    if (autostart && control.GetHost())
+        control.GetHost()->SetTimer(&control, kTimerId, static_cast<UINT>(m_span));
 }
 
 void SequencePlayer::Start(CControlUI& control) {
     m_state.frame = 0;
-    if (control.GetManager())
-        control.GetManager()->SetTimer(&control, kTimerId, static_cast<UINT>(m_span));
+    if (control.GetHost())
+        control.GetHost()->SetTimer(&control, kTimerId, static_cast<UINT>(m_span));
 }
 
 void SequencePlayer::Tick(CControlUI& control) {
@@ -45,7 +45,7 @@ void SequencePlayer::Tick(CControlUI& control) {
 }
 
 void SequencePlayer::Stop(CControlUI& control) {
-    if (control.GetManager()) control.GetManager()->KillTimer(&control, kTimerId);
+    if (control.GetHost()) control.GetHost()->KillTimer(&control, kTimerId);
 }
 
 void CSequenceLabelUI::SetVisible(bool visible) {

@@ -70,6 +70,8 @@ class CSequenceButtonUI : public CSequenceControl<CButtonUI> {
 public:
     CSequenceButtonUI() : CSequenceControl(true, 60) {}
     ControlClass Class() const override { return ControlClass::SequenceButton; }
+    // Drags the window when it lies in the caption area, unlike a plain button.
+    bool DragsWindow() const override { return true; }
 };
 
 }  // namespace Skin

@@ -2,6 +2,7 @@
 #include "app/InstallerConfig.h"
 #include "app/LanguageFile.h"
 #include "app/LanguageTable.h"
+#include "skin/LanguageMarkers.h"
 #include "skin/UICombo.h"
 #include "ui/MainWnd.h"
 
@@ -23,7 +24,7 @@ void CMainWnd::ApplyLanguageAt(int index) {
         CControlUI* label = m_manager.FindControl(name);
         if (!label) continue;
         const Size extent = m_manager.Measure().LineExtent(
-            CUIManager::ApplyLanguage(label->GetText()), label->Layout().font);
+            ReplaceLanguageMarkers(label->GetText()), label->Layout().font);
         label->SetFixedWidth(extent.cx + label->Layout().textPadding.left);
     }
     TheInstallerConfig().LanguageIndex = used;

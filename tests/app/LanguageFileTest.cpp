@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "skin/SkinFiles.h"
-#include "skin/UIManager.h"
+#include "skin/LanguageMarkers.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ std::string TestSkinFile(const std::string& name) {
     return bytes.str();
 }
 
-std::wstring Shown(const wchar_t* text) { return Skin::CUIManager::ApplyLanguage(text); }
+std::wstring Shown(const wchar_t* text) { return Skin::ReplaceLanguageMarkers(text); }
 
 // A fresh empty folder under the temporary folder, removed with everything in it.
 class TempFolder {
@@ -188,8 +188,8 @@ TEST(ApplyLanguage, FromTheLooseSkinFolderWhileNoPackageIsRegistered) {
     ASSERT_TRUE(Skin::SkinResources().GetPackageName().empty());
     TempFolder skin(L"language-file-test");
     Skin::SkinResources().SetResourcePath(skin.path);
-    Skin::CUIManager::ClearLanguageTexts();
-    Skin::CUIManager::SetLanguageText(1, L"before");
+    Skin::ClearLanguageTexts();
+    Skin::SetLanguageText(1, L"before");
 
     // no file, an empty one, one above 4 MiB: 0, nothing set
     EXPECT_EQ(ApplyLanguage(5, L"de-DE"), 0);
@@ -205,7 +205,7 @@ TEST(ApplyLanguage, FromTheLooseSkinFolderWhileNoPackageIsRegistered) {
     EXPECT_EQ(Shown(L"%{1}"), L"Sprache");
 
     // a file that does not parse: the chosen index, nothing set
-    Skin::CUIManager::SetLanguageText(1, L"before");
+    Skin::SetLanguageText(1, L"before");
     skin.Write(kLanguageFileName, "[{\"id\": 1, \"de-DE\": \"Sprache\"},");
     EXPECT_EQ(ApplyLanguage(3, L"de-DE"), 5);
     EXPECT_EQ(ApplyLanguage(3, L""), 3);
@@ -214,7 +214,7 @@ TEST(ApplyLanguage, FromTheLooseSkinFolderWhileNoPackageIsRegistered) {
     EXPECT_EQ(Shown(L"%{1}"), L"before");
 
     Skin::SkinResources().SetResourcePath(L"");
-    Skin::CUIManager::ClearLanguageTexts();
+    Skin::ClearLanguageTexts();
 }
 
 TEST(ApplyLanguage, FromTheRegisteredPackage) {
@@ -245,7 +245,7 @@ TEST(ApplyLanguage, FromTheRegisteredPackage) {
     EXPECT_EQ(Shown(L"[%{1}][%{2}]"), L"[][]");
 
     SetCurrentDirectoryW(previous);
-    Skin::CUIManager::ClearLanguageTexts();
+    Skin::ClearLanguageTexts();
 }
 
 TEST(PreviousInstallLanguage, FromTheConfigFileOfTheFolder) {

@@ -28,7 +28,7 @@ LayoutNode Single(const std::wstring& element) {
     return tree.root;
 }
 
-TEST(ControlLayoutFor, KnownElementsIgnoringCase) {
+TEST(ControlClasses, KnownElementsIgnoringCase) {
     struct Known {
         const wchar_t* name;
         LayoutKind kind;
@@ -52,17 +52,14 @@ TEST(ControlLayoutFor, KnownElementsIgnoringCase) {
         {L"container", LayoutKind::Vertical, SizeRule::Fixed},
     };
     for (const Known& k : known) {
-        LayoutKind kind = LayoutKind::Tab;
-        SizeRule rule = SizeRule::Text;
-        ASSERT_TRUE(Skin::ControlLayoutFor(k.name, kind, rule)) << std::wstring(k.name).size();
-        EXPECT_EQ(kind, k.kind);
-        EXPECT_EQ(rule, k.rule);
+        const Skin::ControlClassInfo* info = Skin::FindControlClass(k.name);
+        ASSERT_NE(info, nullptr) << std::wstring(k.name).size();
+        EXPECT_EQ(info->kind, k.kind);
+        EXPECT_EQ(info->rule, k.rule);
     }
-    LayoutKind kind;
-    SizeRule rule;
     for (const wchar_t* name : {L"Window", L"Font", L"Image", L"Default", L"Include", L"List",
                                 L"Labels", L"", L"Butto"}) {
-        EXPECT_FALSE(Skin::ControlLayoutFor(name, kind, rule));
+        EXPECT_EQ(Skin::FindControlClass(name), nullptr);
     }
 }
 
@@ -77,7 +74,7 @@ TEST(ControlClasses, EveryClassIsFoundByItsElementNameAndIdentity) {
     }
 }
 
-TEST(ControlLayoutFor, ComboItemsAreNotLaidOut) {
+TEST(LayoutFromMarkup, ComboItemsAreNotLaidOut) {
     const LayoutNode n = Single(L"<Combo name=\"c\" width=\"120\"><ListLabelElement text=\"a\"/>"
                                 L"<ListLabelElement text=\"b\"/></Combo>");
     EXPECT_EQ(n.name, L"c");

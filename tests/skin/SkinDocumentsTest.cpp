@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "skin/ControlClasses.h"
 #include "skin/DpiScale.h"
 #include "skin/FontElement.h"
 #include "skin/FramePattern.h"
@@ -101,9 +102,7 @@ TEST_P(EveryDocument, EveryElementIsKnownAndEveryImageNamesAFile) {
     Walk(d.markup.root, all);
     int images = 0;
     for (const MarkupElement* e : all) {
-        Skin::LayoutKind kind;
-        Skin::SizeRule rule;
-        const bool isControl = Skin::ControlLayoutFor(e->name, kind, rule);
+        const bool isControl = Skin::FindControlClass(e->name) != nullptr;
         EXPECT_TRUE(isControl || e->name == L"Window" || e->name == L"Font")
             << std::string(e->name.begin(), e->name.end());
         for (const Skin::MarkupAttribute& a : e->attributes) {
@@ -454,9 +453,7 @@ TEST(LanguageSkin, MainWindowWithALanguageBoxOnTheQuickInstallPage) {
     Walk(d.markup.root, all);
     const MarkupElement* combo = nullptr;
     for (const MarkupElement* e : all) {
-        Skin::LayoutKind kind;
-        Skin::SizeRule rule;
-        EXPECT_TRUE(Skin::ControlLayoutFor(e->name, kind, rule) || e->name == L"Window" ||
+        EXPECT_TRUE(Skin::FindControlClass(e->name) != nullptr || e->name == L"Window" ||
                     e->name == L"Font")
             << std::string(e->name.begin(), e->name.end());
         const std::wstring* name = e->FindAttribute(L"name");

@@ -1,6 +1,7 @@
 // The skin package as the installer carries it: read from the resources of the built
 // RavellInstaller.exe (its path is the first argument) and checked against skin/data.
 #include "skin/SkinFiles.h"
+#include "skin/SkinArchiveDecode.h"
 #include "skin/SkinPackage.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "skin/LanguageMarkers.h"
 #include "skin/MarkupBuilder.h"
 #include "skin/UIButton.h"
 #include "skin/UICombo.h"
@@ -107,8 +108,8 @@ TEST(UIOperations, CheckBoxClickThenSelectChanged) {
 }
 
 TEST(UIOperations, LanguageMarkersInTexts) {
-    CUIManager::SetLanguageText(1, L"\x5b89\x88c5");  // "安装"
-    CUIManager::SetLanguageText(12, L"Tallowmere");
+    SetLanguageText(1, L"\x5b89\x88c5");  // "安装"
+    SetLanguageText(12, L"Tallowmere");
     const struct { const wchar_t* text; const wchar_t* shown; } cases[] = {
         {L"%{1}", L"\x5b89\x88c5"},
         {L"a %{12} b %{1}", L"a Tallowmere b \x5b89\x88c5"},
@@ -117,9 +118,9 @@ TEST(UIOperations, LanguageMarkersInTexts) {
         {L"%{", L"%{"},
         {L"100%", L"100%"},
     };
-    for (const auto& c : cases) EXPECT_EQ(CUIManager::ApplyLanguage(c.text), c.shown) << c.text;
-    CUIManager::ClearLanguageTexts();
-    EXPECT_EQ(CUIManager::ApplyLanguage(L"%{1}"), L"%{1}");
+    for (const auto& c : cases) EXPECT_EQ(ReplaceLanguageMarkers(c.text), c.shown) << c.text;
+    ClearLanguageTexts();
+    EXPECT_EQ(ReplaceLanguageMarkers(L"%{1}"), L"%{1}");
 }
 
 struct SequenceFactory : IDialogBuilderCallback {
@@ -285,7 +286,7 @@ TEST(UIOperations, ComboItemsAreItsChildElements) {
     EXPECT_EQ(first, combo->GetItemAt(0));
     EXPECT_STREQ(first->GetClass(), L"ListLabelElement");
     EXPECT_EQ(first->GetParent(), combo);
-    EXPECT_EQ(first->GetManager(), &w.manager);
+    EXPECT_EQ(first->GetHost(), static_cast<IControlHost*>(&w.manager));
     // The box is laid out like a button; its items take no room and no clicks.
     const RECT box = combo->GetPos();
     EXPECT_EQ(box.right - box.left, 200);
@@ -346,7 +347,7 @@ TEST(UIOperations, ComboArrowKeysMoveTheSelection) {
 }
 
 TEST(UIOperations, ComboShowsTheCurrentItemWithItsLanguageText) {
-    CUIManager::SetLanguageText(5, L"MMMMMM");
+    SetLanguageText(5, L"MMMMMM");
     Window w("<Window size=\"200,100\"><VerticalLayout><Combo name=\"combo\" height=\"24\" "
              "width=\"120\" textcolor=\"#FF000000\"><ListLabelElement text=\"\"/>"
              "<ListLabelElement text=\"%{5}\"/><ListLabelElement text=\"MMMMMM\"/></Combo>"
@@ -362,7 +363,7 @@ TEST(UIOperations, ComboShowsTheCurrentItemWithItsLanguageText) {
     EXPECT_NE(marker, nothing);
     ASSERT_TRUE(combo->SelectItem(2));
     EXPECT_EQ(w.Render(combo), marker);  // "%{5}" is shown as its language text
-    CUIManager::ClearLanguageTexts();
+    ClearLanguageTexts();
     EXPECT_NE(w.Render(combo), nothing);
     ASSERT_TRUE(combo->SelectItem(1));
     EXPECT_NE(w.Render(combo), marker);  // without the text the marker itself is shown

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/InstallerConfig.h"
+#include "skin/LanguageMarkers.h"
 #include "skin/UICombo.h"
 #include "skin/UIManager.h"
 #include "ui/MainWnd.h"
@@ -21,7 +22,7 @@ class MainLanguageTest : public MainWindowFixture {
 protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
-        CUIManager::ClearLanguageTexts();
+        ClearLanguageTexts();
     }
     // Opens the window with the configuration's language index set to index.
     void Open(int index) {
@@ -40,14 +41,14 @@ TEST_F(MainLanguageTest, TheOptionChoosesTheLanguage) {
     ASSERT_NE(Box(), nullptr);
     EXPECT_EQ(Box()->GetCurSel(), 9);
     EXPECT_EQ(TheInstallerConfig().LanguageIndex, 9);
-    EXPECT_EQ(CUIManager::ApplyLanguage(L"%{1}"), L"言語");
+    EXPECT_EQ(ReplaceLanguageMarkers(L"%{1}"), L"言語");
     EXPECT_EQ(window.LanguageCodeOf(), L"ja-JP");
 }
 
 TEST_F(MainLanguageTest, AnIndexOutOfTheListFallsBackToEnglish) {
     Open(20);
     EXPECT_EQ(TheInstallerConfig().LanguageIndex, 0);
-    EXPECT_EQ(CUIManager::ApplyLanguage(L"%{2}"), L"Install now");
+    EXPECT_EQ(ReplaceLanguageMarkers(L"%{2}"), L"Install now");
     EXPECT_EQ(window.LanguageCodeOf(), L"");  // the box selected nothing
 }
 
@@ -57,14 +58,14 @@ TEST_F(MainLanguageTest, WithoutAnOptionTheUsersUiLanguage) {
     ASSERT_EQ(GetUserDefaultUILanguage(), 1033);
     EXPECT_EQ(Box()->GetCurSel(), 0);
     EXPECT_EQ(window.LanguageCodeOf(), L"en-US");
-    EXPECT_EQ(CUIManager::ApplyLanguage(L"%{1}"), L"Language");
+    EXPECT_EQ(ReplaceLanguageMarkers(L"%{1}"), L"Language");
 }
 
 TEST_F(MainLanguageTest, ChoosingInTheBoxAppliesTheLanguage) {
     Open(0);
     ASSERT_TRUE(Box()->SelectItem(5, false, true));  // "itemselect"
     EXPECT_EQ(TheInstallerConfig().LanguageIndex, 5);
-    EXPECT_EQ(CUIManager::ApplyLanguage(L"%{1} %{2}"), L"Sprache Jetzt installieren");
+    EXPECT_EQ(ReplaceLanguageMarkers(L"%{1} %{2}"), L"Sprache Jetzt installieren");
     EXPECT_EQ(window.LanguageCodeOf(), L"de-DE");
     // the label fits its text: measured width plus its left text padding (0)
     CControlUI* label = window.Manager().FindControl(L"lbLanguage");
@@ -87,7 +88,7 @@ TEST_F(MainLanguageTest, ThePreviousInstallationsLanguage) {
     Open(-1);  // the update question comes and is closed by the timer
     EXPECT_EQ(Box()->GetCurSel(), 6);
     EXPECT_EQ(TheInstallerConfig().LanguageIndex, 6);
-    EXPECT_EQ(CUIManager::ApplyLanguage(L"%{1}"), L"Langue");
+    EXPECT_EQ(ReplaceLanguageMarkers(L"%{1}"), L"Langue");
     DeleteFileW((folder + L"\\config.ini").c_str());
     RemoveDirectoryW(folder.c_str());
 }

@@ -12,6 +12,7 @@
 
 #include "app/InstallerConfig.h"
 #include "skin/SkinFiles.h"
+#include "skin/LanguageMarkers.h"
 #include "skin/UIContainer.h"
 #include "skin/UIManager.h"
 #include "skin/WindowImplBase.h"
@@ -213,7 +214,7 @@ private:
     static void Collect(Skin::CControlUI* control, SeenPrompt& seen) {
         if (!control || !control->IsVisible()) return;
         const RECT& r = control->GetPos();
-        const std::wstring text = Skin::CUIManager::ApplyLanguage(control->GetText());
+        const std::wstring text = Skin::ReplaceLanguageMarkers(control->GetText());
         if (!text.empty() && r.right > r.left && r.bottom > r.top) {
             std::wstring name = control->GetName();
             if (name != L"okBtn" && name != L"cancelBtn" && name != L"textLbl" &&
