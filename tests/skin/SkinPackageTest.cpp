@@ -487,7 +487,10 @@ TEST(EmbeddedPackage, ReadsByArchiveIndex) {
         EXPECT_EQ(ReadPackageEntry(Installed(), i, &byte), kPackageNotFound) << i;
     }
     EXPECT_EQ(folders, kPackageFolders);
-    EXPECT_EQ(ReadPackageEntry(Installed(), 75, &byte), kPackageNotFound);
+    // Past the last index (a fixed number here was the index of a file once the package grew,
+    // and reading that file into one byte overran it).
+    EXPECT_EQ(ReadPackageEntry(Installed(), kPackageFiles + kPackageFolders, &byte),
+              kPackageNotFound);
     EXPECT_EQ(ReadPackageEntry(Installed(), 0xFFFFFFFFu, &byte), kPackageNotFound);
 }
 
