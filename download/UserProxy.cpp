@@ -95,12 +95,15 @@ bool ResolveAutoProxy(const UserProxySettings& settings, const std::string& url,
     return answered;
 }
 
-int SetUserProxy(CURL* handle, const std::string& url) {
+CurlProxy UserProxyChoice(const std::string& url) {
     const UserProxySettings settings = QueryUserProxySettings();
-    const CurlProxy choice =
-        ChooseCurlProxy(settings, url, [&settings](const std::string& address, AutoProxyAnswer& answer) {
-            return ResolveAutoProxy(settings, address, answer);
-        });
+    return ChooseCurlProxy(settings, url, [&settings](const std::string& address, AutoProxyAnswer& answer) {
+        return ResolveAutoProxy(settings, address, answer);
+    });
+}
+
+int SetUserProxy(CURL* handle, const std::string& url) {
+    const CurlProxy choice = UserProxyChoice(url);
     int result = 0;
     // Both as texts, "" included: a null one would let libcurl read http_proxy / no_proxy.
     result |= curl_easy_setopt(handle, CURLOPT_PROXY, choice.proxy.c_str());
@@ -135,11 +138,7 @@ bool ProxyAsksSignIn(CURL* handle) {
     char* effective = nullptr;
     curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective);
     const std::string url = effective ? effective : "";
-    const UserProxySettings settings = QueryUserProxySettings();
-    const CurlProxy choice =
-        ChooseCurlProxy(settings, url, [&settings](const std::string& address, AutoProxyAnswer& answer) {
-            return ResolveAutoProxy(settings, address, answer);
-        });
+    const CurlProxy choice = UserProxyChoice(url);
     if (choice.proxy.empty()) return false;  // no proxy of ours: a server's own answer
     long known = 0;  // what this libcurl build understood of the offer
     curl_easy_getinfo(handle, CURLINFO_PROXYAUTH_AVAIL, &known);

@@ -14,6 +14,10 @@ UserProxySettings QueryUserProxySettings();
 bool ResolveAutoProxy(const UserProxySettings& settings, const std::string& url,
                       AutoProxyAnswer& answer);
 
+// The proxy a libcurl request to url takes, as the user's settings decide (ChooseCurlProxy
+// with the automatic configuration asked through ResolveAutoProxy).
+CurlProxy UserProxyChoice(const std::string& url);
+
 // Sets CURLOPT_PROXY and CURLOPT_NOPROXY on handle for a request to url, as the user's
 // settings decide (ChooseCurlProxy); always sets both, so that libcurl never falls back to the
 // http_proxy-style environment variables. When a proxy is chosen and a credential is stored

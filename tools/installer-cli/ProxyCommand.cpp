@@ -20,10 +20,7 @@ int RunProxyCommand(const std::vector<std::wstring>& args) {
     PrintField(L"Bypass", Wide(settings.bypass));
     for (const std::wstring& url : args) {
         const std::string address = Utils::ToNarrow(url, 65001);
-        const CurlProxy choice = ChooseCurlProxy(
-            settings, address, [&settings](const std::string& u, AutoProxyAnswer& answer) {
-                return ResolveAutoProxy(settings, u, answer);
-            });
+        const CurlProxy choice = UserProxyChoice(address);
         PrintField(L"CurlProxy", Wide(choice.proxy));
         PrintField(L"CurlNoProxy", Wide(choice.noProxy));
     }
